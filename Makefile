@@ -1,0 +1,47 @@
+# The two set-up commands of a fresh Debian machine:
+#   make test   installs what is missing, builds, runs every test
+#   make run    installs what is missing, builds, starts the interpreter (ARGS='script.qn')
+
+PACKAGES := cmake ninja-build g++ pkg-config libgc-dev libgtest-dev libbenchmark-dev
+BUILD    := build
+BUILD_SAN:= build-san
+JOBS     ?= $(shell nproc)
+CMAKE_GEN:= -G Ninja
+
+.PHONY: all deps build build-san test run bench clean
+
+all: build
+
+# Installs, through apt-get, each package that dpkg does not report as installed.
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-san: deps
+	@cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_SAN) -j $(JOBS)
+
+test: build build-san
+	@echo "== tests (release build, then with collector stress)"
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer build)"
+	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/quarn-view ]; then exec $(BUILD)/quarn-view $(ARGS); \
+	else echo "quarn-view is not built yet: the interpreter's entry point has not landed"; exit 1; fi
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

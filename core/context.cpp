@@ -1,0 +1,289 @@
+#include "core/context.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "core/gc.h"
+
+namespace quarn {
+
+Context* root_context = nullptr;
+Context* current_context = nullptr;
+
+namespace {
+
+inline uint32_t slot_hash(Sym key) { return key * 2654435761u; }
+
+// Records position `pos` as the newest entry of its key in the hashed index.
+void index_put(Context* ctx, int32_t pos) {
+    Sym key = ctx->names[pos].key;
+    uint32_t mask = ctx->index_mask;
+    for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
+        int32_t at = ctx->index[i];
+        if (at == 0 || ctx->names[at - 1].key == key) {
+            ctx->index[i] = pos + 1;
+            return;
+        }
+    }
+}
+
+// (Re)builds the index at twice the capacity, so it stays at most half full.
+void index_rebuild(Context* ctx) {
+    uint32_t size = 1;
+    while (size < uint32_t(ctx->capacity) * 2) size <<= 1;
+    ctx->index = static_cast<int32_t*>(gc_alloc_atomic(size * sizeof(int32_t)));
+    std::memset(ctx->index, 0, size * sizeof(int32_t));
+    ctx->index_mask = size - 1;
+    for (int32_t pos = 0; pos < ctx->count; ++pos) index_put(ctx, pos);
+}
+
+void grow(Context* ctx) {
+    int64_t cap = int64_t(ctx->capacity) * 2;
+    if (cap > SERIES_MAX) gc_out_of_memory(size_t(cap) * sizeof(Value));
+    auto* names = static_cast<ContextName*>(gc_alloc_atomic(size_t(cap) * sizeof(ContextName)));
+    std::memcpy(names, ctx->names, size_t(ctx->count) * sizeof(ContextName));
+    auto* values = gc_new_array<Value>(size_t(cap));
+    std::memcpy(values, ctx->values, size_t(ctx->count) * sizeof(Value));
+    ctx->names = names;
+    ctx->values = values;
+    ctx->capacity = int32_t(cap);
+    if (ctx->index) index_rebuild(ctx);
+}
+
+}  // namespace
+
+Context* ctx_new(Context* parent, int32_t capacity) {
+    if (capacity < 1) capacity = 1;
+    auto* ctx = static_cast<Context*>(gc_alloc(sizeof(Context)));
+    ctx->refs = 1;
+    ctx->capacity = capacity;
+    ctx->names = static_cast<ContextName*>(gc_alloc_atomic(size_t(capacity) * sizeof(ContextName)));
+    ctx->values = gc_new_array<Value>(size_t(capacity));
+    ctx->parent = parent;
+    return ctx;
+}
+
+int32_t ctx_find_key(const Context* ctx, Sym key) {
+    if (!ctx) return -1;
+    if (ctx->index) {
+        uint32_t mask = ctx->index_mask;
+        for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
+            int32_t at = ctx->index[i];
+            if (at == 0) return -1;
+            if (ctx->names[at - 1].key == key) return at - 1;
+        }
+    }
+    for (int32_t i = ctx->count - 1; i >= 0; --i)
+        if (ctx->names[i].key == key) return i;
+    return -1;
+}
+
+Value* ctx_find(const Context* ctx, std::string_view name) {
+    Sym s = sym_lookup(name);
+    if (!s) {
+        // Never interned exactly, but a variant in another letter case may exist.
+        s = intern(name);
+    }
+    return ctx_find(ctx, s);
+}
+
+int32_t ctx_append(Context* ctx, Sym name, const Value& v) {
+    Value copy = v;  // v may live in this context's values, which growing moves
+    if (ctx->count == ctx->capacity) grow(ctx);
+    int32_t pos = ctx->count++;
+    ctx->names[pos] = ContextName{name, sym_canon(name)};
+    ctx->values[pos] = copy;
+    if (ctx->index) {
+        index_put(ctx, pos);
+    } else if (ctx->count > CTX_INDEX_MIN) {
+        index_rebuild(ctx);
+    }
+    return pos;
+}
+
+int32_t ctx_append(Context* ctx, std::string_view name, const Value& v) {
+    return ctx_append(ctx, intern(name), v);
+}
+
+void ctx_set(Context* ctx, Sym name, const Value& v) {
+    int32_t i = ctx_find_index(ctx, name);
+    if (i >= 0) {
+        ctx->values[i] = v;
+    } else {
+        ctx_append(ctx, name, v);
+    }
+}
+
+void ctx_set(Context* ctx, std::string_view name, const Value& v) { ctx_set(ctx, intern(name), v); }
+
+void ctx_clear(Context* ctx) {
+    std::memset(ctx->values, 0, size_t(ctx->count) * sizeof(Value));
+    ctx->count = 0;
+    if (ctx->index) std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
+}
+
+Value* lookup_key(const Context* ctx, Sym key) {
+    for (; ctx; ctx = ctx->parent) {
+        int32_t i = ctx_find_key(ctx, key);
+        if (i >= 0) return ctx->values + i;
+    }
+    return nullptr;
+}
+
+void assign_set_word(const Value& word, const Value& v) {
+    if (Context* b = word.word.binding) {
+        int32_t i = ctx_find_key(b, word.word.canon);
+        if (i >= 0) {
+            b->values[i] = v;
+        } else {
+            ctx_append(b, word.word.sym, v);
+        }
+        return;
+    }
+    if (Value* slot = lookup_key(current_context, word.word.canon)) {
+        *slot = v;
+    } else {
+        ctx_append(root_context, word.word.sym, v);
+    }
+}
+
+void assign_set(const Value& word, const Value& v) {
+    Context* start = word.word.binding ? word.word.binding : current_context;
+    if (Value* slot = lookup_key(start, word.word.canon)) {
+        *slot = v;
+    } else {
+        ctx_append(word.word.binding ? word.word.binding : root_context, word.word.sym, v);
+    }
+}
+
+// ---- binding -----------------------------------------------------------------------------
+
+namespace {
+
+// Calls `visit(cell)` for every word!, set-word! and get-word! in the block and in the
+// blocks, parens and paths nested in it, depth-first in item order. `visit` returns true to
+// stop the walk. The walk keeps its own stack, so depth costs no C++ stack; once it has
+// entered many buffers it starts remembering them, so a buffer that contains itself is
+// entered a bounded number of times.
+template <class Visit>
+bool walk_words(Series* root, Visit visit) {
+    struct Frame { Series* s; int32_t i; };
+    gc_vector<Frame> stack;
+    std::unordered_set<Series*, std::hash<Series*>, std::equal_to<Series*>,
+                       traceable_allocator<Series*>> seen;
+    constexpr int32_t REMEMBER_AFTER = 1024;
+    int32_t entered = 1;
+    stack.push_back({root, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.i >= f.s->length) {
+            stack.pop_back();
+            continue;
+        }
+        Value* cell = series_cells(f.s) + f.i++;
+        int t = cell->type;
+        if (t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) {
+            if (visit(*cell)) return true;
+        } else if (is_cell_series(t)) {
+            Series* inner = cell->series;
+            if (++entered > REMEMBER_AFTER && !seen.insert(inner).second) continue;
+            stack.push_back({inner, 0});
+        }
+    }
+    return false;
+}
+
+bool names_contain(const std::vector<Sym>& keys, Sym key) {
+    for (Sym k : keys)
+        if (k == key) return true;
+    return false;
+}
+
+}  // namespace
+
+void bind_found(Series* block, Context* ctx) {
+    walk_words(block, [ctx](Value& w) {
+        if (ctx_find_key(ctx, w.word.canon) >= 0) w.word.binding = ctx;
+        return false;
+    });
+}
+
+void bind_all(Series* block, Context* ctx) {
+    walk_words(block, [ctx](Value& w) {
+        w.word.binding = ctx;
+        return false;
+    });
+}
+
+void bind_fields(Series* block, Context* ctx, const std::vector<Sym>& names) {
+    std::vector<Sym> keys;
+    keys.reserve(names.size());
+    for (Sym n : names) keys.push_back(sym_canon(n));
+    walk_words(block, [&](Value& w) {
+        if (w.word.binding == ctx || ctx_find_key(ctx, w.word.canon) >= 0 ||
+            names_contain(keys, w.word.canon))
+            w.word.binding = ctx;
+        return false;
+    });
+}
+
+Context* first_binding(Series* block) {
+    Context* found = nullptr;
+    walk_words(block, [&](Value& w) {
+        found = w.word.binding;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<Sym> collect_set_words(Series* block) {
+    std::vector<Sym> out;
+    for (int32_t i = 0; i < block->length && out.size() < 512; ++i) {
+        const Value& v = series_cells(block)[i];
+        if (v.type == T_SET_WORD) out.push_back(v.word.sym);
+    }
+    return out;
+}
+
+void add_missing_fields(Series* block, Context* ctx) {
+    Value none = make_none();
+    for (int32_t i = 0; i < block->length; ++i) {
+        Value v = series_cells(block)[i];
+        if (v.type == T_SET_WORD && ctx_find_key(ctx, v.word.canon) < 0)
+            ctx_append(ctx, v.word.sym, none);
+    }
+}
+
+// ---- object views ------------------------------------------------------------------------
+
+bool is_self_field(Sym name) {
+    static const Sym self = intern("self");
+    return name == self;
+}
+
+Value ctx_words_block(const Context* ctx) {
+    Value out = make_block(ctx->count);
+    for (int32_t i = 0; i < ctx->count; ++i)
+        if (!is_self_field(ctx->names[i].name))
+            series_append_cell(out.series, make_word(T_WORD, ctx->names[i].name));
+    return out;
+}
+
+Value ctx_values_block(const Context* ctx) {
+    Value out = make_block(ctx->count);
+    for (int32_t i = 0; i < ctx->count; ++i)
+        if (!is_self_field(ctx->names[i].name)) series_append_cell(out.series, ctx->values[i]);
+    return out;
+}
+
+Value ctx_body_block(const Context* ctx) {
+    Value out = make_block(ctx->count * 2);
+    for (int32_t i = 0; i < ctx->count; ++i) {
+        if (is_self_field(ctx->names[i].name)) continue;
+        series_append_cell(out.series, make_word(T_SET_WORD, ctx->names[i].name));
+        series_append_cell(out.series, ctx->values[i]);
+    }
+    return out;
+}
+
+}  // namespace quarn

@@ -1,0 +1,115 @@
+// Contexts: tables of (name, value) entries with a link to a parent context.
+//
+// Objects are contexts seen as values, function frames are contexts, and the global
+// namespace is the root context. Entries keep the order in which they were added; a
+// context may hold two entries of one name, and lookups then see the later one. Names are
+// compared ignoring ASCII letter case, through the canonical symbol ids of core/symbol.h.
+//
+// Small contexts are searched linearly from the newest entry; once a context grows past
+// CTX_INDEX_MIN entries it also keeps a hashed index from canonical id to the newest
+// entry of that name, so lookup in the root context costs about as much as in a frame.
+//
+// Name resolution is dynamic: a word bound to a context is looked up there and then in
+// that context's ancestors; an unbound word is looked up from the current context.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/series.h"
+#include "core/symbol.h"
+#include "core/value.h"
+
+namespace quarn {
+
+struct ContextName {
+    Sym name;  // spelling as added
+    Sym key;   // its canonical id
+};
+
+struct Context {
+    int32_t refs;
+    int32_t count;
+    int32_t capacity;
+    uint32_t index_mask;  // size of `index` minus one; 0 while there is no index
+    ContextName* names;   // pointer-free
+    Value* values;
+    Context* parent;
+    int32_t* index;       // entry position + 1 per slot, 0 for empty; pointer-free
+};
+
+constexpr int32_t CTX_INDEX_MIN = 16;
+
+// The global namespace and the context unbound words are resolved in.
+extern Context* root_context;
+extern Context* current_context;
+
+Context* ctx_new(Context* parent, int32_t capacity = 16);
+
+// Position of the newest entry whose canonical id is `key`, or -1.
+int32_t ctx_find_key(const Context* ctx, Sym key);
+// Position of the newest entry named `name` (any letter case), or -1.
+inline int32_t ctx_find_index(const Context* ctx, Sym name) {
+    return ctx_find_key(ctx, sym_canon(name));
+}
+// Its value cell, or null when absent or when ctx is null. The pointer is valid until
+// the next append to this context.
+inline Value* ctx_find(const Context* ctx, Sym name) {
+    if (!ctx) return nullptr;
+    int32_t i = ctx_find_index(ctx, name);
+    return i < 0 ? nullptr : ctx->values + i;
+}
+Value* ctx_find(const Context* ctx, std::string_view name);
+
+// Appends an entry without looking for an existing one; returns its position.
+int32_t ctx_append(Context* ctx, Sym name, const Value& v);
+int32_t ctx_append(Context* ctx, std::string_view name, const Value& v);
+// Overwrites the newest entry of that name, or appends one.
+void ctx_set(Context* ctx, Sym name, const Value& v);
+void ctx_set(Context* ctx, std::string_view name, const Value& v);
+// Removes every entry (the capacity stays).
+void ctx_clear(Context* ctx);
+
+// The first hit walking from ctx up the parent links, or null.
+Value* lookup_key(const Context* ctx, Sym key);
+inline Value* lookup_from(const Context* ctx, Sym name) { return lookup_key(ctx, sym_canon(name)); }
+inline Value* lookup_current(Sym name) { return lookup_from(current_context, name); }
+// Resolution of a word value: through its binding when it has one, else from the
+// current context.
+inline Value* word_lookup(const Value& word) {
+    return lookup_key(word.word.binding ? word.word.binding : current_context, word.word.canon);
+}
+
+// Assignment by a set-word during evaluation: a bound word writes into its own context
+// (appending when the name is missing there); an unbound word overwrites the first entry
+// found from the current context upwards, else appends to the root context.
+void assign_set_word(const Value& word, const Value& v);
+// Assignment by `set`: like the above, but a bound word also searches the binding
+// context's ancestors before appending to the binding context.
+void assign_set(const Value& word, const Value& v);
+
+// ---- binding -----------------------------------------------------------------------------
+// Each operation walks every item of the block's buffer from its head, and recursively
+// every block, paren and path inside it; only word!, set-word! and get-word! items change.
+// Shared and cyclic blocks are walked safely (each buffer at most a bounded number of times).
+
+void bind_found(Series* block, Context* ctx);
+void bind_all(Series* block, Context* ctx);
+void bind_fields(Series* block, Context* ctx, const std::vector<Sym>& names);
+// Depth-first, the binding of the first bound word, or null.
+Context* first_binding(Series* block);
+// Spellings of the top-level set-words of a block, in order, at most 512.
+std::vector<Sym> collect_set_words(Series* block);
+// Appends a `none` field for each top-level set-word the context lacks.
+void add_missing_fields(Series* block, Context* ctx);
+
+// ---- object views ------------------------------------------------------------------------
+// Fields spelled exactly "self" are left out of these.
+
+bool is_self_field(Sym name);
+Value ctx_words_block(const Context* ctx);   // unbound words, in field order
+Value ctx_values_block(const Context* ctx);  // field values
+Value ctx_body_block(const Context* ctx);    // set-word, value, set-word, value ...
+
+}  // namespace quarn

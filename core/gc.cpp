@@ -1,0 +1,68 @@
+#include "core/gc.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quarn {
+
+namespace {
+size_t stress_every = 0;  // 0: no forced collections
+size_t stress_countdown = 0;
+size_t stress_count = 0;
+OutOfMemoryHandler oom_handler = nullptr;
+
+inline void stress_tick() {
+    if (stress_every != 0 && --stress_countdown == 0) {
+        stress_countdown = stress_every;
+        ++stress_count;
+        GC_gcollect();
+    }
+}
+
+template <class P>
+inline P check(P p, size_t bytes) {
+    if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
+    return p;
+}
+}  // namespace
+
+void gc_init() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    GC_INIT();
+    if (const char* s = std::getenv("Q2_GC_STRESS")) {
+        long n = std::strtol(s, nullptr, 10);
+        if (n > 0) {
+            stress_every = size_t(n);
+            stress_countdown = stress_every;
+        }
+    }
+}
+
+void* gc_alloc(size_t bytes) {
+    stress_tick();
+    return check(GC_MALLOC(bytes), bytes);
+}
+
+void* gc_alloc_atomic(size_t bytes) {
+    stress_tick();
+    return check(GC_MALLOC_ATOMIC(bytes), bytes);
+}
+
+void* gc_realloc(void* p, size_t bytes) {
+    stress_tick();
+    return check(GC_REALLOC(p, bytes), bytes);
+}
+
+void gc_set_out_of_memory_handler(OutOfMemoryHandler handler) { oom_handler = handler; }
+
+void gc_out_of_memory(size_t bytes) {
+    if (oom_handler) oom_handler(bytes);
+    std::fprintf(stderr, "** out of memory: cannot allocate %zu bytes\n", bytes);
+    std::abort();
+}
+
+size_t gc_stress_collections() { return stress_count; }
+
+}  // namespace quarn

@@ -1,0 +1,148 @@
+#include "core/series.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/gc.h"
+
+namespace quarn {
+
+namespace {
+
+// Bytes of storage for `capacity` items of the buffer's kind.
+size_t storage_bytes(SeriesKind kind, int64_t capacity) {
+    switch (kind) {
+        case SK_CELLS: return size_t(capacity) * sizeof(Value);
+        case SK_CHARS: return size_t(capacity) + 1;
+        default: return size_t(capacity);
+    }
+}
+
+void* alloc_storage(SeriesKind kind, int64_t capacity) {
+    size_t bytes = storage_bytes(kind, capacity);
+    return kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
+}
+
+inline void terminate(Series* s) {
+    if (s->kind == SK_CHARS) series_chars(s)[s->length] = 0;
+}
+
+}  // namespace
+
+Series* series_new(SeriesKind kind, int32_t capacity) {
+    if (capacity < 1) capacity = 1;
+    if (capacity > SERIES_MAX) gc_out_of_memory(storage_bytes(kind, capacity));
+    auto* s = static_cast<Series*>(gc_alloc(sizeof(Series)));
+    s->refs = 1;
+    s->kind = kind;
+    s->capacity = capacity;
+    s->data = alloc_storage(kind, capacity);
+    terminate(s);
+    return s;
+}
+
+void series_reserve(Series* s, int64_t count) {
+    if (count <= s->capacity) return;
+    if (count > SERIES_MAX) gc_out_of_memory(storage_bytes(SeriesKind(s->kind), count));
+    int64_t cap = s->capacity;
+    while (cap < count) cap *= 2;
+    if (cap > SERIES_MAX) cap = SERIES_MAX;
+    // Value buffers are realloc'ed as scanned memory; the new tail is zero (none).
+    void* data = gc_realloc(s->data, storage_bytes(SeriesKind(s->kind), cap));
+    if (s->kind == SK_CELLS) {
+        std::memset(static_cast<Value*>(data) + s->capacity, 0,
+                    size_t(cap - s->capacity) * sizeof(Value));
+    }
+    s->data = data;
+    s->capacity = int32_t(cap);
+}
+
+void series_append_cell(Series* s, const Value& cell) {
+    Value copy = cell;  // the cell may live inside this buffer
+    series_reserve(s, int64_t(s->length) + 1);
+    series_cells(s)[s->length++] = copy;
+}
+
+void series_append_byte(Series* s, uint8_t byte) {
+    series_reserve(s, int64_t(s->length) + 1);
+    series_bytes(s)[s->length++] = byte;
+    terminate(s);
+}
+
+void series_append_items(Series* s, const void* items, int32_t count) {
+    series_insert_items(s, s->length, items, count);
+}
+
+void series_insert(Series* s, int32_t position, const Value& cell) {
+    if (s->kind == SK_CELLS) {
+        series_insert_items(s, position, &cell, 1);
+    } else {
+        uint8_t byte = cell.ch;  // low byte of the payload: char! and integer! alike
+        series_insert_items(s, position, &byte, 1);
+    }
+}
+
+void series_insert_items(Series* s, int32_t position, const void* items, int32_t count) {
+    if (count <= 0) return;
+    position = std::clamp(position, 0, s->length);
+    size_t item = size_t(series_item_size(s));
+    size_t bytes = size_t(count) * item;
+    // A source inside this buffer moves when the buffer grows or the tail shifts:
+    // take a copy of it first.
+    const char* src = static_cast<const char*>(items);
+    const char* base = static_cast<const char*>(s->data);
+    if (src >= base && src < base + storage_bytes(SeriesKind(s->kind), s->capacity)) {
+        void* tmp = s->kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
+        std::memcpy(tmp, src, bytes);
+        src = static_cast<const char*>(tmp);
+    }
+    series_reserve(s, int64_t(s->length) + count);
+    char* at = static_cast<char*>(s->data) + size_t(position) * item;
+    std::memmove(at + bytes, at, size_t(s->length - position) * item);
+    std::memcpy(at, src, bytes);
+    s->length += count;
+    terminate(s);
+}
+
+int32_t series_remove(Series* s, int32_t position, int32_t count) {
+    if (position < 0) position = 0;
+    if (position >= s->length || count <= 0) return position;
+    if (count > s->length - position) count = s->length - position;
+    size_t item = size_t(series_item_size(s));
+    char* data = static_cast<char*>(s->data);
+    std::memmove(data + size_t(position) * item, data + size_t(position + count) * item,
+                 size_t(s->length - position - count) * item);
+    s->length -= count;
+    if (s->kind == SK_CELLS) {
+        // Cleared cells keep the collector from holding on to what they pointed at.
+        std::memset(series_cells(s) + s->length, 0, size_t(count) * sizeof(Value));
+    }
+    terminate(s);
+    return s->length;
+}
+
+void series_set_length(Series* s, int32_t length) {
+    if (length < 0) length = 0;
+    series_reserve(s, length);
+    if (s->kind == SK_CELLS && length < s->length) {
+        std::memset(series_cells(s) + length, 0, size_t(s->length - length) * sizeof(Value));
+    }
+    s->length = length;
+    terminate(s);
+}
+
+Series* series_copy(const Series* s, int32_t from, int32_t count) {
+    if (from < 0) from = 0;
+    if (from > s->length) from = s->length;
+    if (count > s->length - from) count = s->length - from;
+    if (count < 0) count = 0;
+    Series* out = series_new(SeriesKind(s->kind), count);
+    size_t item = size_t(series_item_size(s));
+    std::memcpy(out->data, static_cast<const char*>(s->data) + size_t(from) * item,
+                size_t(count) * item);
+    out->length = count;
+    terminate(out);
+    return out;
+}
+
+}  // namespace quarn

@@ -1,0 +1,123 @@
+#include "core/symbol.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/gc.h"
+
+namespace quarn {
+
+namespace {
+
+// Spellings hold no pointers to language objects, so the table lives in ordinary memory
+// for the whole run.
+struct SymbolEntry {
+    const char* text;
+    uint32_t length;
+    uint32_t hash;   // hash of the exact spelling
+    Sym canon;
+    uint32_t flags;  // meaningful on canonical entries
+};
+
+std::vector<SymbolEntry>& entries() {
+    static std::vector<SymbolEntry> table(1, SymbolEntry{"", 0, 0, 0, 0});
+    return table;
+}
+
+inline uint8_t fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+
+uint32_t hash_exact(std::string_view t) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : t) h = (h ^ c) * 16777619u;
+    return h;
+}
+uint32_t hash_folded(std::string_view t) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : t) h = (h ^ fold(c)) * 16777619u;
+    return h;
+}
+bool equal_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(uint8_t(a[i])) != fold(uint8_t(b[i]))) return false;
+    return true;
+}
+
+// Open-addressing index of symbol ids; `exact` keys on the spelling, the other on its
+// case-folded form (and holds canonical symbols only).
+struct Index {
+    std::vector<Sym> slots = std::vector<Sym>(512, 0);
+    uint32_t used = 0;
+};
+Index exact_index, folded_index;
+
+template <class Hash, class Eq>
+Sym find_in(Index& ix, std::string_view text, uint32_t h, Hash, Eq eq) {
+    uint32_t mask = uint32_t(ix.slots.size() - 1);
+    for (uint32_t i = h & mask;; i = (i + 1) & mask) {
+        Sym s = ix.slots[i];
+        if (s == 0) return 0;
+        if (eq(sym_view(s), text)) return s;
+    }
+}
+
+void place(Index& ix, Sym s, uint32_t h) {
+    uint32_t mask = uint32_t(ix.slots.size() - 1);
+    uint32_t i = h & mask;
+    while (ix.slots[i] != 0) i = (i + 1) & mask;
+    ix.slots[i] = s;
+}
+
+void grow(Index& ix, bool folded) {
+    std::vector<Sym> old;
+    old.swap(ix.slots);
+    ix.slots.assign(old.size() * 2, 0);
+    for (Sym s : old) {
+        if (s == 0) continue;
+        place(ix, s, folded ? hash_folded(sym_view(s)) : entries()[s].hash);
+    }
+}
+
+void add_to(Index& ix, Sym s, uint32_t h, bool folded) {
+    if ((ix.used + 1) * 2 > ix.slots.size()) grow(ix, folded);
+    place(ix, s, h);
+    ++ix.used;
+}
+
+auto exact_eq = [](std::string_view a, std::string_view b) { return a == b; };
+
+}  // namespace
+
+Sym sym_lookup(std::string_view text) {
+    return find_in(exact_index, text, hash_exact(text), 0, exact_eq);
+}
+
+Sym intern(std::string_view text) {
+    uint32_t h = hash_exact(text);
+    if (Sym s = find_in(exact_index, text, h, 0, exact_eq)) return s;
+    auto& table = entries();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy) gc_out_of_memory(text.size() + 1);
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = 0;
+    Sym s = Sym(table.size());
+    table.push_back(SymbolEntry{copy, uint32_t(text.size()), h, s, 0});
+    uint32_t fh = hash_folded(text);
+    if (Sym canon = find_in(folded_index, text, fh, 0, equal_folded)) {
+        table[s].canon = canon;
+    } else {
+        add_to(folded_index, s, fh, true);
+    }
+    add_to(exact_index, s, h, false);
+    return s;
+}
+
+const char* sym_text(Sym s) { return entries()[s].text; }
+uint32_t sym_length(Sym s) { return entries()[s].length; }
+Sym sym_canon(Sym s) { return entries()[s].canon; }
+uint32_t sym_count() { return uint32_t(entries().size()); }
+uint32_t sym_flags(Sym s) { auto& t = entries(); return t[t[s].canon].flags; }
+void sym_set_flag(Sym s, uint32_t flag) { auto& t = entries(); t[t[s].canon].flags |= flag; }
+
+}  // namespace quarn

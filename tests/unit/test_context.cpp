@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/context.h"
+#include "core/series.h"
+#include "core/symbol.h"
+
+using namespace quarn;
+
+namespace {
+
+// A block of words built from a small notation: "a" word, "a:" set-word, ":a" get-word,
+// "'a" lit-word, "/a" refinement, "[" ... "]" nested block, "(" ... ")" paren.
+Value words(std::initializer_list<const char*> items) {
+    std::vector<Value> stack{make_block()};
+    for (std::string_view t : items) {
+        if (t == "[" || t == "(") {
+            Value inner = make_block();
+            if (t == "(") inner.type = T_PAREN;
+            stack.push_back(inner);
+        } else if (t == "]" || t == ")") {
+            Value inner = stack.back();
+            stack.pop_back();
+            series_append_cell(stack.back().series, inner);
+        } else if (t.back() == ':') {
+            series_append_cell(stack.back().series, make_word(T_SET_WORD, t.substr(0, t.size() - 1)));
+        } else if (t[0] == ':') {
+            series_append_cell(stack.back().series, make_word(T_GET_WORD, t.substr(1)));
+        } else if (t[0] == '\'') {
+            series_append_cell(stack.back().series, make_word(T_LIT_WORD, t.substr(1)));
+        } else if (t[0] == '/') {
+            series_append_cell(stack.back().series, make_word(T_REFINEMENT, t.substr(1)));
+        } else {
+            series_append_cell(stack.back().series, make_word(T_WORD, t));
+        }
+    }
+    return stack.front();
+}
+
+Value& item(const Value& block, std::initializer_list<int> at) {
+    Value* v = nullptr;
+    const Value* b = &block;
+    for (int i : at) {
+        v = series_cells(b->series) + i;
+        b = v;
+    }
+    return *v;
+}
+
+// Sets the process-wide contexts for one test and restores them afterwards.
+struct Contexts : testing::Test {
+    Context* saved_root = root_context;
+    Context* saved_current = current_context;
+    void SetUp() override { root_context = current_context = ctx_new(nullptr); }
+    void TearDown() override {
+        root_context = saved_root;
+        current_context = saved_current;
+    }
+};
+
+TEST(Symbols, InterningIsExactAndCanonicalIdsFoldCase) {
+    Sym a = intern("abc");
+    EXPECT_EQ(intern("abc"), a);
+    Sym upper = intern("ABC");
+    EXPECT_NE(upper, a);
+    EXPECT_EQ(sym_canon(upper), sym_canon(a));
+    EXPECT_EQ(sym_view(upper), "ABC");
+    EXPECT_NE(sym_canon(intern("abd")), sym_canon(a));
+    EXPECT_EQ(sym_lookup("never-interned-spelling"), 0u);
+    // Non-letters do not fold: "[" and "{" differ by 32 as "A" and "a" do.
+    EXPECT_NE(sym_canon(intern("x[")), sym_canon(intern("x{")));
+    EXPECT_NE(intern(""), 0u);
+}
+
+TEST(Symbols, ManySpellingsStayDistinct) {
+    std::vector<Sym> syms;
+    for (int i = 0; i < 20000; ++i) syms.push_back(intern("sym-" + std::to_string(i)));
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_EQ(intern("sym-" + std::to_string(i)), syms[size_t(i)]);
+        ASSERT_EQ(sym_view(syms[size_t(i)]), "sym-" + std::to_string(i));
+    }
+}
+
+TEST(Symbols, FlagsAreSharedByCaseVariants) {
+    Sym lower = intern("flagged-op"), upper = intern("FLAGGED-OP");
+    EXPECT_EQ(sym_flags(upper) & SYM_INFIX, 0u);
+    sym_set_flag(lower, SYM_INFIX);
+    EXPECT_NE(sym_flags(upper) & SYM_INFIX, 0u);
+}
+
+TEST_F(Contexts, FindIgnoresCaseAndSeesNewestEntry) {
+    Context* c = ctx_new(nullptr);
+    ctx_append(c, "abc", make_integer(1));
+    ASSERT_NE(ctx_find(c, intern("ABC")), nullptr);
+    EXPECT_EQ(ctx_find(c, intern("ABC"))->integer, 1);
+    ctx_append(c, "Abc", make_integer(2));  // a second entry of the same name
+    EXPECT_EQ(c->count, 2);
+    EXPECT_EQ(ctx_find(c, "abc")->integer, 2);
+    ctx_set(c, intern("aBC"), make_integer(3));  // overwrites the newest
+    EXPECT_EQ(c->values[0].integer, 1);
+    EXPECT_EQ(c->values[1].integer, 3);
+    EXPECT_EQ(ctx_find(c, "missing"), nullptr);
+    EXPECT_EQ(ctx_find(nullptr, intern("abc")), nullptr);
+}
+
+TEST_F(Contexts, GrowthKeepsOrderAndTheIndexAgrees) {
+    Context* c = ctx_new(nullptr);
+    for (int i = 0; i < 5000; ++i) {
+        ctx_append(c, "f" + std::to_string(i), make_integer(i));
+        if (i == 16) {
+            EXPECT_EQ(c->capacity, 32);
+        }
+    }
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(sym_view(c->names[i].name), "f" + std::to_string(i));
+        ASSERT_EQ(ctx_find_index(c, intern("F" + std::to_string(i))), i);
+    }
+    // Duplicates in an indexed context: the newest wins, as in a small one.
+    ctx_append(c, "f10", make_integer(-10));
+    EXPECT_EQ(ctx_find(c, "f10")->integer, -10);
+    ctx_clear(c);
+    EXPECT_EQ(ctx_find(c, "f10"), nullptr);
+    ctx_append(c, "again", make_none());
+    EXPECT_EQ(ctx_find_index(c, intern("again")), 0);
+}
+
+TEST_F(Contexts, LookupWalksParents) {
+    Context* parent = ctx_new(nullptr);
+    Context* child = ctx_new(parent);
+    ctx_append(parent, "p", make_integer(1));
+    ctx_append(parent, "both", make_integer(2));
+    ctx_append(child, "both", make_integer(3));
+    EXPECT_EQ(lookup_from(child, intern("p"))->integer, 1);
+    EXPECT_EQ(lookup_from(child, intern("both"))->integer, 3);
+    EXPECT_EQ(lookup_from(parent, intern("both"))->integer, 2);
+    EXPECT_EQ(lookup_from(child, intern("nowhere")), nullptr);
+}
+
+TEST_F(Contexts, SetWordAssignment) {
+    Context* obj = ctx_new(root_context);
+    // A bound set-word whose field is missing adds it to its own context, not the root.
+    Value w = make_word(T_SET_WORD, "fresh");
+    w.word.binding = obj;
+    assign_set_word(w, make_integer(5));
+    EXPECT_EQ(ctx_find(obj, "fresh")->integer, 5);
+    EXPECT_EQ(ctx_find(root_context, "fresh"), nullptr);
+    // An unbound one with no entry anywhere makes a global...
+    Context* frame = ctx_new(root_context);
+    current_context = frame;
+    assign_set_word(make_word(T_SET_WORD, "global-one"), make_integer(6));
+    EXPECT_EQ(ctx_find(root_context, "global-one")->integer, 6);
+    EXPECT_EQ(ctx_find(frame, "global-one"), nullptr);
+    // ...and overwrites the nearest existing entry otherwise.
+    ctx_append(frame, "local", make_integer(0));
+    ctx_append(root_context, "local", make_integer(0));
+    assign_set_word(make_word(T_SET_WORD, "LOCAL"), make_integer(7));
+    EXPECT_EQ(ctx_find(frame, "local")->integer, 7);
+    EXPECT_EQ(ctx_find(root_context, "local")->integer, 0);
+}
+
+TEST_F(Contexts, SetSearchesTheBindingsAncestors) {
+    Context* obj = ctx_new(root_context);
+    ctx_append(root_context, "shared", make_integer(0));
+    Value w = make_word(T_WORD, "shared");
+    w.word.binding = obj;
+    assign_set(w, make_integer(1));  // found in the parent: no new field
+    EXPECT_EQ(ctx_find(obj, "shared"), nullptr);
+    EXPECT_EQ(ctx_find(root_context, "shared")->integer, 1);
+    Value n = make_word(T_WORD, "brand-new");
+    n.word.binding = obj;
+    assign_set(n, make_integer(2));  // found nowhere: appended to the binding
+    EXPECT_EQ(ctx_find(obj, "brand-new")->integer, 2);
+    // The set-word rule, by contrast, never looks past the binding.
+    Value sw = make_word(T_SET_WORD, "shared");
+    sw.word.binding = obj;
+    assign_set_word(sw, make_integer(3));
+    EXPECT_EQ(ctx_find(obj, "shared")->integer, 3);
+    EXPECT_EQ(ctx_find(root_context, "shared")->integer, 1);
+}
+
+TEST_F(Contexts, BindOperations) {
+    Context* c = ctx_new(nullptr);
+    ctx_append(c, "a", make_none());
+    Value b = words({"a", "b:", "[", ":a", "(", "A", ")", "]", "'a", "/a", "c"});
+    Context* other = ctx_new(nullptr);
+    item(b, {4}).word.binding = other;  // already bound c word: kept by bind_found
+
+    bind_found(b.series, c);
+    EXPECT_EQ(item(b, {0}).word.binding, c);
+    EXPECT_EQ(item(b, {1}).word.binding, nullptr);  // b: is not in c
+    EXPECT_EQ(item(b, {2, 0}).word.binding, c);     // nested get-word
+    EXPECT_EQ(item(b, {2, 1, 0}).word.binding, c);  // "A" in a paren, any case
+    EXPECT_EQ(item(b, {3}).word.binding, nullptr);  // lit-word left alone
+    EXPECT_EQ(item(b, {4}).word.binding, other);    // refinement left alone
+
+    bind_all(b.series, c);
+    EXPECT_EQ(item(b, {1}).word.binding, c);
+    EXPECT_EQ(item(b, {5}).word.binding, c);
+    EXPECT_EQ(item(b, {3}).word.binding, nullptr);
+
+    Value f = words({"x", "y:", "z", "[", "w", "]"});
+    Context* d = ctx_new(nullptr);
+    ctx_append(d, "z", make_none());
+    item(f, {3, 0}).word.binding = d;
+    bind_fields(f.series, d, {intern("X")});
+    EXPECT_EQ(item(f, {0}).word.binding, d);        // named
+    EXPECT_EQ(item(f, {1}).word.binding, nullptr);  // neither a field nor named
+    EXPECT_EQ(item(f, {2}).word.binding, d);        // a field
+    EXPECT_EQ(item(f, {3, 0}).word.binding, d);     // already bound to d
+}
+
+TEST_F(Contexts, BindWalksEveryItemWhateverTheIndex) {
+    Context* c = ctx_new(nullptr);
+    Value b = words({"a", "b"});
+    b.index = 1;
+    bind_all(b.series, c);
+    EXPECT_EQ(item(b, {0}).word.binding, c);
+}
+
+TEST_F(Contexts, FirstBindingIsDepthFirst) {
+    Context* c1 = ctx_new(nullptr);
+    Context* c2 = ctx_new(nullptr);
+    Value b = words({"'q", "[", "x", "]", "y"});
+    EXPECT_EQ(first_binding(b.series), nullptr);
+    item(b, {2}).word.binding = c2;
+    item(b, {1, 0}).word.binding = c1;
+    EXPECT_EQ(first_binding(b.series), c1);
+}
+
+TEST_F(Contexts, BindingTerminatesOnCyclesAndDeepNesting) {
+    Context* c = ctx_new(nullptr);
+    Value cyc = words({"a"});
+    series_append_cell(cyc.series, cyc);  // a block that contains itself
+    series_append_cell(cyc.series, make_word(T_WORD, "z"));
+    bind_all(cyc.series, c);
+    EXPECT_EQ(item(cyc, {2}).word.binding, c);
+    EXPECT_EQ(first_binding(cyc.series), c);
+
+    Value deep = make_block();
+    Value at = deep;
+    for (int i = 0; i < 200000; ++i) {
+        Value inner = make_block(1);
+        series_append_cell(at.series, inner);
+        at = inner;
+    }
+    series_append_cell(at.series, make_word(T_WORD, "bottom"));
+    bind_all(deep.series, c);
+    EXPECT_EQ(series_cells(at.series)[0].word.binding, c);
+}
+
+TEST_F(Contexts, SetWordCollection) {
+    Value b = words({"a:", "b", "[", "c:", "]", "d:", "A:"});
+    std::vector<Sym> names = collect_set_words(b.series);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(sym_view(names[0]), "a");
+    EXPECT_EQ(sym_view(names[1]), "d");
+    EXPECT_EQ(sym_view(names[2]), "A");
+
+    Value many = make_block();
+    for (int i = 0; i < 600; ++i) series_append_cell(many.series, make_word(T_SET_WORD, "s" + std::to_string(i)));
+    EXPECT_EQ(collect_set_words(many.series).size(), 512u);
+
+    Context* c = ctx_new(nullptr);
+    ctx_append(c, "d", make_integer(1));
+    add_missing_fields(b.series, c);
+    ASSERT_EQ(c->count, 2);  // a added; d present; A is a's other spelling
+    EXPECT_EQ(sym_view(c->names[1].name), "a");
+    EXPECT_EQ(c->values[1].type, T_NONE);
+    EXPECT_EQ(c->values[0].integer, 1);
+}
+
+TEST_F(Contexts, ObjectViewsLeaveOutSelf) {
+    Context* c = ctx_new(nullptr);
+    ctx_append(c, "self", make_object(c));
+    ctx_append(c, "a", make_integer(1));
+    ctx_append(c, "SELF", make_integer(2));  // only the exact spelling is hidden
+    Value w = ctx_words_block(c);
+    ASSERT_EQ(value_len(w), 2);
+    EXPECT_EQ(sym_view(value_cells(w)[0].word.sym), "a");
+    EXPECT_EQ(value_cells(w)[0].word.binding, nullptr);
+    Value v = ctx_values_block(c);
+    ASSERT_EQ(value_len(v), 2);
+    EXPECT_EQ(value_cells(v)[1].integer, 2);
+    Value body = ctx_body_block(c);
+    ASSERT_EQ(value_len(body), 4);
+    EXPECT_EQ(value_cells(body)[0].type, T_SET_WORD);
+    EXPECT_EQ(value_cells(body)[1].integer, 1);
+}
+
+}  // namespace

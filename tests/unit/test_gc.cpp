@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "core/context.h"
+#include "core/gc.h"
+#include "core/series.h"
+
+using namespace quarn;
+
+namespace {
+
+TEST(Collector, UnreachableSeriesAreReclaimed) {
+    GC_gcollect();
+    size_t before = GC_get_heap_size();
+    // Two million strings of 100 characters: about 250 MB if nothing were reclaimed.
+    for (int i = 0; i < 2000000; ++i) {
+        Value s = make_string("the quick brown fox jumps over the lazy dog, again and again and again!!");
+        series_append_byte(s.series, uint8_t(i));
+    }
+    GC_gcollect();
+    size_t after = GC_get_heap_size();
+    EXPECT_LT(after, before + 64u * 1024 * 1024) << "heap grew from " << before << " to " << after;
+}
+
+TEST(Collector, ObjectsHeldByScannedMemorySurvive) {
+    // Values reachable only through a block, a context or a gc_vector stay intact across
+    // many collections.
+    gc_vector<Value> held;
+    Context* ctx = ctx_new(nullptr);
+    Value block = make_block();
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = "item-" + std::to_string(i);
+        held.push_back(make_string(text));
+        series_append_cell(block.series, make_string(text));
+        ctx_append(ctx, text, make_string(text));
+        if (i % 500 == 0) GC_gcollect();
+    }
+    GC_gcollect();
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = "item-" + std::to_string(i);
+        ASSERT_EQ(value_text(held[size_t(i)]), text);
+        ASSERT_EQ(value_text(series_cells(block.series)[i]), text);
+        ASSERT_EQ(value_text(*ctx_find(ctx, text)), text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/series.h"
+
+using namespace quarn;
+
+namespace {
+
+Series* chars(const char* text) {
+    Series* s = series_new(SK_CHARS, 0);
+    series_append_items(s, text, int32_t(std::strlen(text)));
+    return s;
+}
+std::string text_of(const Series* s) { return std::string(series_chars(s), size_t(s->length)); }
+bool nul_terminated(const Series* s) { return series_chars(s)[s->length] == 0; }
+
+TEST(Series, NewBufferInvariants) {
+    struct Case { SeriesKind kind; int32_t asked, capacity; };
+    const Case cases[] = {
+        {SK_CHARS, 0, 1}, {SK_CHARS, -4, 1}, {SK_BYTES, 0, 1}, {SK_CELLS, 5, 5}, {SK_CHARS, 40, 40},
+    };
+    for (const auto& c : cases) {
+        Series* s = series_new(c.kind, c.asked);
+        EXPECT_EQ(s->capacity, c.capacity);
+        EXPECT_EQ(s->length, 0);
+        EXPECT_EQ(s->refs, 1);
+        EXPECT_EQ(s->newline, 0);
+        if (c.kind == SK_CHARS) {
+            EXPECT_TRUE(nul_terminated(s));
+        }
+    }
+}
+
+TEST(Series, GrowthDoubles) {
+    Series* s = series_new(SK_CELLS, 8);
+    for (int i = 0; i < 9; ++i) series_append_cell(s, make_integer(i));
+    EXPECT_EQ(s->capacity, 16);
+    EXPECT_EQ(s->length, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(series_cell_at(s, i)->integer, i);
+    series_reserve(s, 100);
+    EXPECT_EQ(s->capacity, 128);
+    series_reserve(s, 3);  // never shrinks
+    EXPECT_EQ(s->capacity, 128);
+}
+
+TEST(Series, InsertClampsItsPosition) {
+    struct Case { int32_t position; const char* result; };
+    const Case cases[] = {{-5, "Xabc"}, {0, "Xabc"}, {1, "aXbc"}, {3, "abcX"}, {99, "abcX"}};
+    for (const auto& c : cases) {
+        Series* s = chars("abc");
+        series_insert(s, c.position, make_char('X'));
+        EXPECT_EQ(text_of(s), c.result) << c.position;
+        EXPECT_TRUE(nul_terminated(s));
+    }
+}
+
+TEST(Series, InsertTakesTheLowByteOfAnInteger) {
+    Series* s = series_new(SK_BYTES, 1);
+    series_insert(s, 0, make_integer(0x141));
+    ASSERT_EQ(s->length, 1);
+    EXPECT_EQ(series_bytes(s)[0], 0x41);
+}
+
+TEST(Series, RemoveRules) {
+    struct Case { int32_t position, count; const char* result; int32_t returned; };
+    const Case cases[] = {
+        {2, 10, "ab", 2},      // count cut to what is there
+        {7, 1, "abcde", 7},    // beyond the length: nothing
+        {-3, 2, "cde", 3},     // negative position taken as 0
+        {1, 0, "abcde", 1},    // nothing to remove
+        {1, -2, "abcde", 1},
+        {0, 5, "", 0},
+        {4, 1, "abcd", 4},
+    };
+    for (const auto& c : cases) {
+        Series* s = chars("abcde");
+        EXPECT_EQ(series_remove(s, c.position, c.count), c.returned) << c.position << "," << c.count;
+        EXPECT_EQ(text_of(s), c.result);
+        EXPECT_TRUE(nul_terminated(s));
+    }
+}
+
+TEST(Series, RemovedCellsAreCleared) {
+    Series* s = series_new(SK_CELLS, 4);
+    for (int i = 0; i < 4; ++i) series_append_cell(s, make_string("x"));
+    series_remove(s, 1, 2);
+    EXPECT_EQ(s->length, 2);
+    EXPECT_EQ(series_cells(s)[2].type, T_NONE);
+    EXPECT_EQ(series_cells(s)[3].type, T_NONE);
+}
+
+TEST(Series, StaleIndexReadsAsEmpty) {
+    Value a = make_string("abcdef");
+    Value b = a;
+    b.index = 3;
+    series_remove(a.series, 1, 10);
+    EXPECT_EQ(value_len(b), 0);
+    EXPECT_TRUE(value_text(b).empty());
+    EXPECT_EQ(value_text(a), "a");
+}
+
+TEST(Series, InsertItemsFromItself) {
+    // Copying a buffer's own items into it, across a reallocation.
+    Series* s = chars("abcd");
+    series_insert_items(s, 2, series_chars(s), 4);
+    EXPECT_EQ(text_of(s), "ababcdcd");
+    Series* cells = series_new(SK_CELLS, 2);
+    series_append_cell(cells, make_integer(1));
+    series_append_cell(cells, make_integer(2));
+    series_insert_items(cells, 0, series_cells(cells), 2);
+    ASSERT_EQ(cells->length, 4);
+    const int64_t want[] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(series_cells(cells)[i].integer, want[i]);
+    series_append_cell(cells, series_cells(cells)[0]);  // own cell, through a growth
+    EXPECT_EQ(series_cells(cells)[4].integer, 1);
+}
+
+TEST(Series, CharacterBuffersStayTerminated) {
+    Series* s = series_new(SK_CHARS, 1);
+    for (int i = 0; i < 100; ++i) {
+        series_append_byte(s, uint8_t('a' + i % 26));
+        ASSERT_TRUE(nul_terminated(s));
+    }
+    series_set_length(s, 10);
+    EXPECT_TRUE(nul_terminated(s));
+    EXPECT_EQ(std::strlen(series_chars(s)), 10u);
+}
+
+TEST(Series, CopyTakesARange) {
+    Series* s = chars("hello world");
+    Series* c = series_copy(s, 6, 100);
+    EXPECT_EQ(text_of(c), "world");
+    EXPECT_TRUE(nul_terminated(c));
+    EXPECT_EQ(series_copy(s, 20, 3)->length, 0);
+    EXPECT_EQ(c->kind, SK_CHARS);
+}
+
+}  // namespace
