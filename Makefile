@@ -2,7 +2,8 @@
 #   make test   installs what is missing, builds, runs every test
 #   make run    installs what is missing, builds, starts the interpreter (ARGS='script.qn')
 
-PACKAGES := cmake ninja-build g++ pkg-config libgc-dev libgtest-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ pkg-config python3 libgc-dev libgtest-dev libbenchmark-dev \
+            zlib1g-dev libstb-dev libffi-dev libcurl4-openssl-dev libedit-dev
 BUILD    := build
 BUILD_SAN:= build-san
 JOBS     ?= $(shell nproc)
