@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Runs one language test file against the interpreter and shows a diff on failure.
+
+A test file (tests/lang/*.qnt) is a console transcript: each line starting with ">> " is
+typed at the console, and the lines after it, up to the next ">> " line, are what the
+console is expected to print in answer (results as "== ...", printed output, error
+messages). Lines starting with ";;" are comments. A file may start with directives:
+
+    ;; env NAME=VALUE      set an environment variable for the run
+    ;; args ARG ...        command-line arguments (the transcript is then standard input)
+
+The whole file is fed to one fresh process of the interpreter through standard input;
+its standard output and standard error are read together, the prompts in it are
+replaced by the prompt plus the line that was typed, and the result must equal the
+transcript exactly.
+"""
+import difflib
+import os
+import subprocess
+import sys
+
+PROMPT = ">> "
+
+
+def main():
+    exe, path = sys.argv[1], sys.argv[2]
+    env = dict(os.environ)
+    args = []
+    inputs, expected = [], []
+    with open(path, encoding="latin-1") as f:
+        for line in f.read().splitlines():
+            if line.startswith(";; env "):
+                name, _, value = line[7:].partition("=")
+                env[name] = value
+            elif line.startswith(";; args "):
+                args = line[8:].split()
+            elif line.startswith(";;"):
+                continue
+            elif line.startswith(PROMPT):
+                inputs.append(line[len(PROMPT):])
+                expected.append(line)
+            else:
+                expected.append(line)
+    stdin = "".join(i + "\n" for i in inputs)
+    proc = subprocess.run([exe, "-q"] + args, input=stdin.encode("latin-1"),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=env, timeout=120)
+    out = proc.stdout.decode("latin-1")
+    # Put back what was typed after each prompt, as a terminal would show it.
+    pieces = out.split(PROMPT)
+    actual_text = pieces[0]
+    for i, piece in enumerate(pieces[1:]):
+        typed = inputs[i] if i < len(inputs) else ""
+        if i < len(inputs):
+            actual_text += PROMPT + typed + "\n" + piece
+        else:
+            actual_text += piece  # the prompt left unanswered at end of input
+    actual = actual_text.splitlines()
+    while actual and actual[-1] == "":
+        actual.pop()
+    while expected and expected[-1] == "":
+        expected.pop()
+    if actual != expected:
+        sys.stdout.writelines(difflib.unified_diff(
+            [l + "\n" for l in expected], [l + "\n" for l in actual],
+            fromfile=path + " (expected)", tofile="actual"))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
