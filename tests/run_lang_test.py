@@ -9,10 +9,14 @@ messages). Lines starting with ";;" are comments. A file may start with directiv
     ;; env NAME=VALUE      set an environment variable for the run
     ;; args ARG ...        command-line arguments (the transcript is then standard input)
 
-The whole file is fed to one fresh process of the interpreter through standard input;
-its standard output and standard error are read together, the prompts in it are
-replaced by the prompt plus the line that was typed, and the result must equal the
-transcript exactly.
+    ;; status N           the exit status expected (0 by default)
+
+Without `args` the ">> " lines are fed to one fresh console of the interpreter through
+standard input; its standard output and standard error are read together, the prompts
+in it are replaced by the prompt plus the line that was typed, and the result must
+equal the transcript exactly. With `args` (paths relative to the test file's folder are
+resolved with {dir}) the rest of the file is the whole expected output. The start-up
+banner line is left out of the comparison.
 """
 import difflib
 import os
@@ -20,12 +24,14 @@ import subprocess
 import sys
 
 PROMPT = ">> "
+BANNER = "QUARN 2 clone -- "
 
 
 def main():
     exe, path = sys.argv[1], sys.argv[2]
     env = dict(os.environ)
     args = []
+    status = 0
     inputs, expected = [], []
     with open(path, encoding="latin-1") as f:
         for line in f.read().splitlines():
@@ -33,7 +39,10 @@ def main():
                 name, _, value = line[7:].partition("=")
                 env[name] = value
             elif line.startswith(";; args "):
-                args = line[8:].split()
+                folder = os.path.dirname(os.path.abspath(path))
+                args = [a.replace("{dir}", folder) for a in line[8:].split()]
+            elif line.startswith(";; status "):
+                status = int(line[10:])
             elif line.startswith(";;"):
                 continue
             elif line.startswith(PROMPT):
@@ -42,10 +51,12 @@ def main():
             else:
                 expected.append(line)
     stdin = "".join(i + "\n" for i in inputs)
-    proc = subprocess.run([exe, "-q"] + args, input=stdin.encode("latin-1"),
+    proc = subprocess.run([exe] + args, input=stdin.encode("latin-1"),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           env=env, timeout=120)
     out = proc.stdout.decode("latin-1")
+    if out.startswith(BANNER):
+        out = out.split("\n", 1)[1] if "\n" in out else ""
     # Put back what was typed after each prompt, as a terminal would show it.
     pieces = out.split(PROMPT)
     actual_text = pieces[0]
@@ -60,6 +71,8 @@ def main():
         actual.pop()
     while expected and expected[-1] == "":
         expected.pop()
+    if proc.returncode != status:
+        actual.append("(exit status %d, expected %d)" % (proc.returncode, status))
     if actual != expected:
         sys.stdout.writelines(difflib.unified_diff(
             [l + "\n" for l in expected], [l + "\n" for l in actual],
