@@ -1,0 +1,99 @@
+// Type words of routine and struct specs, the form text of non-string values, and the
+// raising of errors for the foreign-function layer.
+#include <cstdio>
+#include <strings.h>
+
+#include "core/series.h"
+#include "core/symbol.h"
+#include "ffi/ffi.h"
+
+namespace quarn {
+
+namespace {
+
+struct KindName {
+    const char* text;
+    FfiKind kind;
+};
+
+const KindName KIND_NAMES[] = {
+    {"integer!", FK_INT32}, {"integer", FK_INT32}, {"int", FK_INT32},     {"int32", FK_INT32},
+    {"word", FK_INT32},     {"long", FK_INT64},    {"char!", FK_BYTE},     {"char", FK_BYTE},
+    {"byte", FK_BYTE},      {"int8", FK_BYTE},     {"logic!", FK_BOOL},    {"logic", FK_BOOL},
+    {"bool", FK_BOOL},      {"boolean", FK_BOOL},  {"string!", FK_TEXT},   {"string", FK_TEXT},
+    {"file!", FK_TEXT},     {"c-string", FK_TEXT}, {"decimal!", FK_DOUBLE}, {"decimal", FK_DOUBLE},
+    {"double", FK_DOUBLE},  {"float", FK_FLOAT},   {"pair!", FK_PAIR},     {"pair", FK_PAIR},
+    {"struct!", FK_STRUCT}, {"struct", FK_STRUCT},
+};
+
+FfiFormer installed_former = nullptr;
+
+void builtin_form(std::string& out, const Value& v) {
+    char buf[64];
+    switch (v.type) {
+        case T_NONE: out += "none"; return;
+        case T_LOGIC: out += v.logic ? "true" : "false"; return;
+        case T_INTEGER: std::snprintf(buf, sizeof buf, "%lld", (long long)v.integer); break;
+        case T_DECIMAL: std::snprintf(buf, sizeof buf, "%.15g", v.decimal); break;
+        case T_CHAR: out += char(v.ch); return;
+        case T_PAIR:
+            std::snprintf(buf, sizeof buf, "%lldx%lld", (long long)v.pair.x, (long long)v.pair.y);
+            break;
+        default:
+            if (is_any_word(v.type)) out += sym_view(v.word.sym);
+            else if (is_any_string(v.type)) out += value_text(v);
+            else out += type_name(v.type);
+            return;
+    }
+    out += buf;
+}
+
+}  // namespace
+
+FfiKind ffi_kind_of_text(std::string_view text) {
+    for (const KindName& k : KIND_NAMES) {
+        if (text.size() == std::strlen(k.text) && strncasecmp(text.data(), k.text, text.size()) == 0)
+            return k.kind;
+    }
+    return FK_NONE;
+}
+
+bool ffi_type_text(const Value& item, std::string& out) {
+    switch (item.type) {
+        case T_STRING: out.assign(value_text(item)); return true;
+        case T_WORD:
+        case T_LIT_WORD: out.assign(sym_view(item.word.sym)); return true;
+        case T_DATATYPE: out.assign(type_name(int(item.datatype))); return true;
+        case T_STRUCT: out.assign("struct!"); return true;
+        default: return false;
+    }
+}
+
+void ffi_set_former(FfiFormer former) { installed_former = former; }
+
+void ffi_form(std::string& out, const Value& v) {
+    if (installed_former) installed_former(out, v);
+    else builtin_form(out, v);
+}
+
+int64_t ffi_integer_of(const Value& v) {
+    switch (v.type) {
+        case T_LOGIC: return v.logic ? 1 : 0;
+        case T_INTEGER: return v.integer;
+        case T_CHAR: return v.ch;
+        case T_DECIMAL: {
+            double d = v.decimal;
+            if (!(d == d)) return 0;
+            if (d >= 9223372036854775807.0) return INT64_MAX;
+            if (d <= -9223372036854775808.0) return INT64_MIN;
+            return int64_t(d);
+        }
+        default: return 0;
+    }
+}
+
+void ffi_raise(const char* id, const char* arg) {
+    throw FfiError{id ? id : "", arg ? arg : ""};
+}
+
+}  // namespace quarn
