@@ -20,7 +20,8 @@ struct qt_node {
 };
 #pragma pack(pop)
 
-int qt_add(int a, int b) { return a + b; }
+/* Wraps like the machine does (no signed overflow). */
+int qt_add(int a, int b) { return (int)((unsigned)a + (unsigned)b); }
 
 static int calls;
 int qt_count(void) { return ++calls; }
