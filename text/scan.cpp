@@ -71,9 +71,10 @@ Value scan_braced(Scanner& s) {
 
 // ---- binaries ----------------------------------------------------------------------------
 
-// `#{...}`: hex digits in pairs; a lone digit before any other character is one byte.
-Value scan_base16(Scanner& s) {
-    s.p += 2;
+// `#{...}` (also `16#{...}`): hex digits in pairs; a lone digit before any other
+// character is one byte. `prefix` is the length of the text up to the `{`.
+Value scan_base16(Scanner& s, int prefix) {
+    s.p += prefix + 1;
     s.scratch.clear();
     int pending = -1;
     while (!s.done()) {
@@ -94,6 +95,27 @@ Value scan_base16(Scanner& s) {
         if (c == '}') break;
     }
     if (pending >= 0) s.scratch.push_back(char(pending));
+    return make_binary(s.scratch.data(), int32_t(s.scratch.size()));
+}
+
+// `2#{...}`: eight binary digits a byte, most significant first; other characters
+// are ignored and leftover bits dropped.
+Value scan_base2(Scanner& s) {
+    s.p += 3;
+    s.scratch.clear();
+    uint32_t bits = 0;
+    int count = 0;
+    while (!s.done()) {
+        uint8_t c = s.cur();
+        ++s.p;
+        if (c == '}') break;
+        if (c != '0' && c != '1') continue;
+        bits = (bits << 1) | uint32_t(c - '0');
+        if (++count == 8) {
+            s.scratch.push_back(char(bits & 0xFF));
+            count = 0;
+        }
+    }
     return make_binary(s.scratch.data(), int32_t(s.scratch.size()));
 }
 
@@ -246,7 +268,7 @@ Token scan_token(Scanner& s, Value* out) {
         case '#':
             switch (s.peek(1)) {
                 case '"': *out = scan_char(s); return TOK_VALUE;
-                case '{': *out = scan_base16(s); return TOK_VALUE;
+                case '{': *out = scan_base16(s, 1); return TOK_VALUE;
                 case '[': return scan_construct(s, out);
                 default: *out = scan_issue(s); return TOK_VALUE;
             }
@@ -278,6 +300,15 @@ Token scan_token(Scanner& s, Value* out) {
     }
     if (c == '6' && s.peek(1) == '4' && s.peek(2) == '#') {
         *out = scan_base64(s);
+        return TOK_VALUE;
+    }
+    // The other bases the molder writes: `2#{...}` and `16#{...}`.
+    if (c == '2' && s.peek(1) == '#' && s.peek(2) == '{') {
+        *out = scan_base2(s);
+        return TOK_VALUE;
+    }
+    if (c == '1' && s.peek(1) == '6' && s.peek(2) == '#' && s.peek(3) == '{') {
+        *out = scan_base16(s, 3);
         return TOK_VALUE;
     }
     if (is_digit(c)) {

@@ -121,7 +121,8 @@ TEST(Scanner, Binaries) {
         {"#{00FF", "binary:00FF"},
         {"64#{SGVsbG8=} 64#\"SGk=\"", "binary:48656C6C6F binary:4869"},
         {"64#{SGV sbG8\n} 64#{", "binary:48656C6C6F binary:"},
-        {"2#{01}", "integer:2 binary:01"},
+        {"2#{00000001 1111 0000} 2#{101}", "binary:01F0 binary:"},
+        {"16#{ff00} 16#x 2#x", "binary:FF00 integer:16 issue:x integer:2 issue:x"},
         {"64", "integer:64"},
     };
     RUN_TABLE(cases);
