@@ -117,7 +117,7 @@ constexpr int STRUCT_MAX_DEPTH = 32;
 Value make_struct(const Value& spec, const Value& init);
 // A struct record laid out from a spec block, zero-filled (no error checks on `spec`).
 StructRecord* struct_layout(const Value& spec);
-Value make_struct_value(StructRecord* rec);
+Value struct_value(StructRecord* rec);
 
 // Position of the field spelled `name` (any letter case), or -1.
 int struct_field_index(const StructRecord* rec, Sym name);
@@ -138,6 +138,18 @@ Value struct_field_values(const Value& s);
 // `mold` appends the molded text of one field value.
 using FfiMolder = void (*)(std::string& out, const Value& v);
 void struct_text(const Value& s, std::string& out, FfiMolder mold);
+
+// ---- make --------------------------------------------------------------------------------
+// The `make` of routine! and struct!, over the slots `make` gathers for them: slot 0 the
+// datatype, then the spec, then the library and the routine name (routine!, count 4) or
+// the initial values (struct!, count 3 when given).
+
+// A routine when there are four slots and slot 2 is a library! (the name is the text of
+// a string or file from its index, else slot 3's form text); else `invalid-arg` "routine!".
+Value make_routine_value(const Value* args, int count);
+// `invalid-arg` "struct!" with the datatype alone; else a struct from slot 1 and, with
+// three slots, the initial values of slot 2.
+Value make_struct_value(const Value* args, int count);
 
 // ---- glue --------------------------------------------------------------------------------
 

@@ -151,7 +151,7 @@ Value from_machine(const RoutineRecord* r, const MachineArg& ret) {
             // Every call copies into the same record, so earlier results show the new data.
             if (!r->result_struct || !ret.p) return make_none();
             std::memcpy(r->result_struct->data, ret.p, size_t(r->result_struct->size));
-            return make_struct_value(r->result_struct);
+            return struct_value(r->result_struct);
         default: return make_unset();
     }
 }
@@ -189,6 +189,15 @@ Value make_routine(const Value& spec, const Value& library, std::string_view nam
     f->arg_kinds = static_cast<uint8_t*>(gc_alloc_atomic(FFI_MAX_ARGS));
     std::memset(f->arg_kinds, ARG_EVALUATED, FFI_MAX_ARGS);
     return make_function_value(T_ROUTINE, f);
+}
+
+Value make_routine_value(const Value* args, int count) {
+    if (count < 4 || args[2].type != T_LIBRARY) ffi_raise("invalid-arg", "routine!");
+    const Value& name = args[3];
+    if (name.type == T_STRING || name.type == T_FILE) return make_routine(args[1], args[2], value_text(name));
+    std::string formed;
+    ffi_form(formed, name);
+    return make_routine(args[1], args[2], formed);
 }
 
 const RoutineRecord* routine_record(const Function* f) {

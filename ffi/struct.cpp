@@ -142,7 +142,7 @@ StructRecord* struct_layout(const Value& spec) {
     return rec;
 }
 
-Value make_struct_value(StructRecord* rec) {
+Value struct_value(StructRecord* rec) {
     Value v = make_typed(T_STRUCT);
     v.structure = rec;
     return v;
@@ -164,7 +164,12 @@ Value make_struct(const Value& spec, const Value& init) {
             if (f.datatype == T_STRING) std::memset(rec->data + f.offset, 0, size_t(f.size));
         }
     }
-    return make_struct_value(rec);
+    return struct_value(rec);
+}
+
+Value make_struct_value(const Value* args, int count) {
+    if (count < 2) ffi_raise("invalid-arg", "struct!");
+    return make_struct(args[1], count >= 3 ? args[2] : make_none());
 }
 
 int struct_field_index(const StructRecord* rec, Sym name) {
@@ -191,7 +196,7 @@ Value struct_field_value(const StructRecord* rec, int i) {
         }
         case T_STRUCT: {
             auto* target = static_cast<StructRecord*>(rec->slots[i]);
-            return target ? make_struct_value(target) : make_none();
+            return target ? struct_value(target) : make_none();
         }
         default:
             if (f.kind == FK_INT64) { int64_t v; std::memcpy(&v, p, 8); return make_integer(v); }

@@ -262,3 +262,29 @@ TEST(FfiRoutine, Errors) {
     EXPECT_RAISES(call(sq, {str("4")}), "invalid-arg", "decimal!");
     EXPECT_RAISES(call(sq, {}), "invalid-arg", "decimal!");
 }
+
+TEST(FfiMake, RoutineAndStructFromMakeSlots) {
+    Value lib = testlib();
+    Value spec = spec_of({"int", "int"}, "int");
+    Value dt = make_datatype(T_ROUTINE);
+    Value at_name = str("xqt_add");
+    at_name.index = 1;
+    const Value names[] = {str("qt_add"), at_name, make_string_typed(T_FILE, "qt_add"), w("qt_add")};
+    for (const Value& name : names) {
+        Value slots[4] = {dt, spec, lib, name};
+        Value r = make_routine_value(slots, 4);
+        ASSERT_EQ(r.type, T_ROUTINE);
+        EXPECT_EQ(call(r, {make_integer(4), make_integer(5)}).integer, 9);
+    }
+    Value short_slots[4] = {dt, spec, lib, str("qt_add")};
+    EXPECT_RAISES(make_routine_value(short_slots, 3), "invalid-arg", "routine!");
+    Value no_lib[4] = {dt, spec, str("libc.so.6"), str("abs")};
+    EXPECT_RAISES(make_routine_value(no_lib, 4), "invalid-arg", "routine!");
+
+    Value sdt = make_datatype(T_STRUCT);
+    Value sspec = blk({w("a"), ty("int")});
+    Value s3[3] = {sdt, sspec, blk({make_integer(12)})};
+    EXPECT_EQ(struct_get_field(make_struct_value(s3, 3), intern("a")).integer, 12);
+    EXPECT_EQ(struct_get_field(make_struct_value(s3, 2), intern("a")).integer, 0);
+    EXPECT_RAISES(make_struct_value(s3, 1), "invalid-arg", "struct!");
+}
