@@ -134,10 +134,10 @@ Value struct_bytes(const Value& s);
 Value struct_field_words(const Value& s);
 Value struct_field_values(const Value& s);
 
-// The struct's text for mold and form: "make struct! [a [int] b [char]] [0 #"^@"]".
-// `mold` appends the molded text of one field value.
-using FfiMolder = void (*)(std::string& out, const Value& v);
-void struct_text(const Value& s, std::string& out, FfiMolder mold);
+// The struct's text for mold and form, appended to a character buffer:
+// "make struct! [a [int] b [char]] [0 #"^@"]" (field names and type texts as written,
+// then the molded field values).
+void struct_text(Series* out, const Value& s);
 
 // ---- make --------------------------------------------------------------------------------
 // The `make` of routine! and struct!, over the slots `make` gathers for them: slot 0 the
@@ -153,12 +153,11 @@ Value make_struct_value(const Value* args, int count);
 
 // ---- glue --------------------------------------------------------------------------------
 
-// Form text of a value handed to a text argument or stored in a text field when it is not
-// an any-string. The molder installs its `form` here; until then scalars, words and
-// strings are formed by a small built-in formatter.
-using FfiFormer = void (*)(std::string& out, const Value& v);
-void ffi_set_former(FfiFormer former);
-void ffi_form(std::string& out, const Value& v);
+// Links the layer into the molder (struct text) and the evaluator (routine calls, struct
+// paths). Start-up calls it; calling it again changes nothing. The files that make
+// routines and structs also call it when the program starts, so any program that can
+// hold such a value has them linked.
+void ffi_install();
 
 // The integer a value passes as a number: a logic 0 or 1, an integer itself, a decimal
 // truncated toward zero (saturating; NaN gives 0), a char its code; anything else 0.

@@ -1,11 +1,11 @@
-// Type words of routine and struct specs, the form text of non-string values, and the
-// raising of errors for the foreign-function layer.
-#include <cstdio>
+// Type words of routine and struct specs, number conversion, the links into the molder
+// and the evaluator, and the raising of errors for the foreign-function layer.
 #include <strings.h>
 
 #include "core/series.h"
 #include "core/symbol.h"
 #include "ffi/ffi.h"
+#include "text/mold.h"
 
 namespace quarn {
 
@@ -25,28 +25,6 @@ const KindName KIND_NAMES[] = {
     {"double", FK_DOUBLE},  {"float", FK_FLOAT},   {"pair!", FK_PAIR},     {"pair", FK_PAIR},
     {"struct!", FK_STRUCT}, {"struct", FK_STRUCT},
 };
-
-FfiFormer installed_former = nullptr;
-
-void builtin_form(std::string& out, const Value& v) {
-    char buf[64];
-    switch (v.type) {
-        case T_NONE: out += "none"; return;
-        case T_LOGIC: out += v.logic ? "true" : "false"; return;
-        case T_INTEGER: std::snprintf(buf, sizeof buf, "%lld", (long long)v.integer); break;
-        case T_DECIMAL: std::snprintf(buf, sizeof buf, "%.15g", v.decimal); break;
-        case T_CHAR: out += char(v.ch); return;
-        case T_PAIR:
-            std::snprintf(buf, sizeof buf, "%lldx%lld", (long long)v.pair.x, (long long)v.pair.y);
-            break;
-        default:
-            if (is_any_word(v.type)) out += sym_view(v.word.sym);
-            else if (is_any_string(v.type)) out += value_text(v);
-            else out += type_name(v.type);
-            return;
-    }
-    out += buf;
-}
 
 }  // namespace
 
@@ -69,12 +47,7 @@ bool ffi_type_text(const Value& item, std::string& out) {
     }
 }
 
-void ffi_set_former(FfiFormer former) { installed_former = former; }
-
-void ffi_form(std::string& out, const Value& v) {
-    if (installed_former) installed_former(out, v);
-    else builtin_form(out, v);
-}
+void ffi_install() { mold_set_struct_text_writer(struct_text); }
 
 int64_t ffi_integer_of(const Value& v) {
     switch (v.type) {

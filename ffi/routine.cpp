@@ -9,6 +9,7 @@
 #include "core/symbol.h"
 #include "eval/function.h"
 #include "ffi/ffi.h"
+#include "text/mold.h"
 
 namespace quarn {
 
@@ -105,9 +106,7 @@ void* text_arg(const Value& v) {
         return gc_text_copy("");
     }
     if (v.type == T_NONE) return gc_text_copy("");
-    std::string formed;
-    ffi_form(formed, v);
-    return gc_text_copy(formed);
+    return const_cast<char*>(form_to_text(v));  // a fresh text: the callee may change it
 }
 
 void to_machine(FfiKind kind, const Value& v, MachineArg& out) {
@@ -195,9 +194,7 @@ Value make_routine_value(const Value* args, int count) {
     if (count < 4 || args[2].type != T_LIBRARY) ffi_raise("invalid-arg", "routine!");
     const Value& name = args[3];
     if (name.type == T_STRING || name.type == T_FILE) return make_routine(args[1], args[2], value_text(name));
-    std::string formed;
-    ffi_form(formed, name);
-    return make_routine(args[1], args[2], formed);
+    return make_routine(args[1], args[2], form_to_text(name));
 }
 
 const RoutineRecord* routine_record(const Function* f) {

@@ -7,6 +7,7 @@
 #include "core/series.h"
 #include "core/symbol.h"
 #include "ffi/ffi.h"
+#include "text/mold.h"
 
 namespace quarn {
 
@@ -110,6 +111,9 @@ int field_or_raise(const StructRecord* rec, Sym name) {
     if (i < 0) ffi_raise("no-field", sym_text(name));
     return i;
 }
+
+// A program that can hold a struct has this file linked, and with it the struct's text.
+[[maybe_unused]] const bool installed = (ffi_install(), true);
 
 int32_t load_i32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
 void store_i32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
@@ -231,9 +235,7 @@ void struct_field_store(StructRecord* rec, int i, const Value& v) {
             if (is_any_string(v.type)) {
                 copy = gc_text_copy(value_text(v));
             } else if (v.type != T_NONE) {
-                std::string formed;
-                ffi_form(formed, v);
-                copy = gc_text_copy(formed);
+                copy = gc_text_copy(form_to_text(v));
             }
             rec->slots[i] = copy;  // the previous copy is released with its last reference
             std::memcpy(p, &copy, sizeof copy);
@@ -288,22 +290,23 @@ Value struct_field_values(const Value& s) {
     return block;
 }
 
-void struct_text(const Value& s, std::string& out, FfiMolder mold) {
-    const StructRecord* rec = check_struct(s);
-    out += "make struct! [";
+void struct_text(Series* out, const Value& s) {
+    const StructRecord* rec = s.type == T_STRUCT ? s.structure : nullptr;
+    if (!rec) return mold_append_char(out, '?');
+    mold_append(out, "make struct! [");
     for (int32_t i = 0; i < rec->field_count; ++i) {
-        if (i) out += ' ';
-        out += sym_view(rec->fields[i].name);
-        out += " [";
-        out += rec->fields[i].type_text;
-        out += ']';
+        if (i) mold_append_char(out, ' ');
+        mold_append(out, sym_text(rec->fields[i].name), sym_length(rec->fields[i].name));
+        mold_append(out, " [");
+        mold_append(out, rec->fields[i].type_text);
+        mold_append_char(out, ']');
     }
-    out += "] [";
+    mold_append(out, "] [");
     for (int32_t i = 0; i < rec->field_count; ++i) {
-        if (i) out += ' ';
-        mold(out, struct_field_value(rec, i));
+        if (i) mold_append_char(out, ' ');
+        mold_value(out, struct_field_value(rec, i), true);
     }
-    out += ']';
+    mold_append_char(out, ']');
 }
 
 }  // namespace quarn

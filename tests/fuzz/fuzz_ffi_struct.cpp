@@ -3,18 +3,16 @@
 // read back and molded. Nothing may crash or read outside the struct's bytes.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "core/gc.h"
 #include "core/series.h"
 #include "ffi/ffi.h"
+#include "text/mold.h"
 #include "text/scan.h"
 
 using namespace quarn;
 
 namespace {
-
-void form_molder(std::string& out, const Value& v) { ffi_form(out, v); }
 
 void exercise(const Value& items) {
     Value spec = value_len(items) && value_cells(items)[0].type == T_BLOCK ? value_cells(items)[0] : items;
@@ -26,8 +24,7 @@ void exercise(const Value& items) {
             (void)struct_field_value(rec, i);
         }
     }
-    std::string text;
-    struct_text(s, text, form_molder);
+    (void)mold_to_string(s, true);
     (void)struct_bytes(s);
     (void)make_struct(spec, struct_bytes(s));
 }

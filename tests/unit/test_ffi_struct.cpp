@@ -4,6 +4,7 @@
 
 #include "core/gc.h"
 #include "ffi_fixture.h"
+#include "text/mold.h"
 
 using namespace quarn;
 using namespace ffitest;
@@ -16,19 +17,9 @@ const void* stored_address(const StructRecord* rec, int field) {
     return p;
 }
 
-// A molder good enough to check the struct's text: integers, chars (with ^@ for NUL),
-// strings, decimals, none and pairs.
-void test_mold(std::string& out, const Value& v) {
-    switch (v.type) {
-        case T_CHAR:
-            out += "#\"";
-            if (v.ch == 0) out += "^@";
-            else out += char(v.ch);
-            out += '"';
-            return;
-        case T_STRING: out += '"'; out += value_text(v); out += '"'; return;
-        default: ffi_form(out, v); return;
-    }
+std::string molded(const Value& v) {
+    ffi_install();
+    return text_of(mold_to_string(v, true));
 }
 
 }  // namespace
@@ -215,20 +206,16 @@ TEST(FfiStruct, InitialValues) {
 
 TEST(FfiStruct, BytesWordsValuesAndText) {
     Value s = make_struct(blk({w("a"), ty("int"), w("b"), ty("char")}), make_none());
-    std::string text;
-    struct_text(s, text, test_mold);
-    EXPECT_EQ(text, "make struct! [a [int] b [char]] [0 #\"^@\"]");
+    EXPECT_EQ(molded(s), "make struct! [a [int] b [char]] [0 #\"^@\"]");
+    EXPECT_EQ(text_of(mold_to_string(s, false)), molded(s));  // form writes the same text
 
     Value t = make_struct(blk({w("n"), blk({}), w("s"), blk({str("c-string")}), w("d"), blk({make_datatype(T_DECIMAL)})}),
                           blk({make_integer(-1), str("x y"), make_decimal(1.5)}));
-    text.clear();
-    struct_text(t, text, test_mold);
-    EXPECT_EQ(text, "make struct! [n [integer!] s [c-string] d [decimal!]] [-1 \"x y\" 1.5]");
+    EXPECT_EQ(molded(t), "make struct! [n [integer!] s [c-string] d [decimal!]] [-1 \"x y\" 1.5]");
 
     Value e = make_struct(blk({}), make_none());
-    text.clear();
-    struct_text(e, text, test_mold);
-    EXPECT_EQ(text, "make struct! [] []");
+    EXPECT_EQ(molded(e), "make struct! [] []");
+    EXPECT_EQ(molded(blk({e, testlib()})), "[make struct! [] [] library]");
 
     struct_set_field(s, intern("a"), make_integer(0x01020304));
     struct_set_field(s, intern("b"), make_char('z'));
