@@ -66,8 +66,12 @@ InflateStatus inflate(const Bytes& in, Bytes& out, size_t limit = DECOMPRESS_LIM
 // Writes DEFLATE bit fields (least significant bit first) and Huffman codes (most
 // significant bit first) after a zlib header, for hand-made streams.
 struct BitWriter {
-    Bytes out{0x78, 0x9C};
+    Bytes out;
     int used = 8;
+    BitWriter() {
+        out.push_back(0x78);
+        out.push_back(0x9C);
+    }
     void put(uint32_t value, int n) {
         for (int i = 0; i < n; ++i) bit((value >> i) & 1);
     }
