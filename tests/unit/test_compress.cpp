@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -366,4 +369,33 @@ TEST(CompressValue, SourcesAndResults) {
     Value large = decompress_value(compress_value(make_string(big)));
     ASSERT_EQ(large.type, T_STRING);
     EXPECT_EQ(value_text(large), big);
+}
+
+TEST(Compress, FuzzRegressionsAgreeWithZlib) {
+    // Inputs found by fuzzing the decoder, spread over every way of failing. Where zlib
+    // accepts the header too, both decoders must agree on success and on the output.
+    namespace fs = std::filesystem;
+    size_t replayed = 0, compared = 0;
+    for (const auto& entry : fs::directory_iterator(QUARN_DECOMPRESS_REGRESSIONS)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Bytes out;
+        InflateStatus st = inflate(data, out, 1 << 24);
+        ++replayed;
+        Value v = decompress_value(make_binary(data.data(), int32_t(data.size())));
+        EXPECT_EQ(v.type == T_STRING, st == INFLATE_OK) << entry.path();
+        if (data.size() < 2 || data[0] != 0x78 || (data[0] << 8 | data[1]) % 31 || (data[1] & 0x20)) continue;
+        ++compared;
+        Bytes ref(out.size() + 65536);
+        uLongf n = uLongf(ref.size());
+        uLong used = uLong(data.size());
+        bool zlib_ok = uncompress2(ref.data(), &n, data.data(), &used) == Z_OK;
+        EXPECT_EQ(st == INFLATE_OK, zlib_ok) << entry.path() << ": " << inflate_status_text(st);
+        if (zlib_ok && st == INFLATE_OK) {
+            ref.resize(n);
+            EXPECT_EQ(out, ref) << entry.path();
+        }
+    }
+    EXPECT_GE(replayed, 10u);
+    EXPECT_GE(compared, 5u);
 }
