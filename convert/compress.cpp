@@ -39,9 +39,10 @@ size_t compress_bytes(const uint8_t* data, size_t count, uint8_t* out, size_t ca
 Value compress_value(const Value& value) {
     const uint8_t* data;
     size_t count;
+    static const uint8_t no_bytes[1] = {0};
     if (value.type == T_STRING) {
-        data = value_bytes(value);
         count = size_t(value_len(value));
+        data = count ? value_bytes(value) : no_bytes;  // an index past the end reads as empty
     } else if (value.type == T_BINARY) {
         data = series_bytes(value.series);
         count = size_t(value.series->length);

@@ -205,8 +205,8 @@ Value enbase_value(const Value& value, const Value& base_slot) {
     const uint8_t* data = nullptr;
     size_t count = 0;
     if (value.type == T_STRING) {
-        data = value_bytes(value);
         count = size_t(value_len(value));
+        if (count) data = value_bytes(value);
     } else if (value.type == T_BINARY) {
         data = series_bytes(value.series);
         count = size_t(value.series->length);

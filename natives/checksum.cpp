@@ -380,8 +380,10 @@ namespace {
 
 enum Method { METHOD_NONE, METHOD_MD5, METHOD_SHA1 };
 
-// Bytes of a string-like value or binary from its index to its end.
-inline const uint8_t* bytes_of(const Value& v) { return value_bytes(v); }
+// Bytes of a string-like value or binary from its index to its end. An index at or past
+// the end reads as empty data, without forming a pointer beyond the buffer.
+const uint8_t NO_BYTES[1] = {0};
+inline const uint8_t* bytes_of(const Value& v) { return value_len(v) ? value_bytes(v) : NO_BYTES; }
 inline size_t count_of(const Value& v) { return size_t(value_len(v)); }
 
 bool spelled(Sym s, const char* text) {

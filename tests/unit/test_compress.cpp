@@ -363,6 +363,13 @@ TEST(CompressValue, SourcesAndResults) {
     EXPECT_EQ(decompress_value(make_binary("\x79\x9c", 2)).type, T_NONE);
     EXPECT_EQ(decompress_value(make_binary("", 0)).type, T_NONE);
 
+    // A string whose index lies past its end compresses as empty text.
+    Value past = make_string("abc");
+    past.index = 50;
+    Value empty = decompress_value(compress_value(past));
+    ASSERT_EQ(empty.type, T_STRING);
+    EXPECT_EQ(value_len(empty), 0);
+
     // Large output grows the string buffer past its first 1024 bytes.
     std::string big(100000, 'k');
     for (size_t i = 0; i < big.size(); i += 7) big[i] = char('a' + i % 26);

@@ -93,13 +93,15 @@ TEST(EncodeValue, EnbaseSources) {
     s.index = 2;
     Value b = make_binary("abc", 3);
     b.index = 2;  // a binary is encoded whole
+    Value past = make_string("abc");
+    past.index = 9;  // reads as empty
     struct Case { Value value; Value base; const char* text; };
     const Case cases[] = {
         {s, make_none(), "YWJj"}, {s, make_integer(16), "616263"}, {s, make_integer(2), "011000010110001001100011"},
         {s, make_decimal(16.0), "YWJj"},  // only an integer! selects the base
         {b, make_integer(16), "616263"}, {b, make_none(), "YWJj"},
         {make_integer(5), make_integer(16), ""}, {make_string_typed(T_FILE, "abc"), make_none(), ""},
-        {make_block(), make_none(), ""},
+        {make_block(), make_none(), ""}, {past, make_integer(16), ""},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         Value r = enbase_value(cases[i].value, cases[i].base);
