@@ -326,6 +326,7 @@ void mold_items(Series* out, const Series* s, int32_t index, bool mold) {
 }
 
 void mold_value(Series* out, const Value& v, bool mold) {
+    if (has_series(v.type) && !v.series) return mold_append_char(out, '?');  // no buffer
     switch (v.type) {
         case T_NONE: return mold_append(out, "none", 4);
         case T_UNSET: return mold_append(out, "unset", 5);

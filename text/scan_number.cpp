@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/date.h"
 #include "text/scan_lex.h"
@@ -179,13 +180,20 @@ int64_t read_digits(const Scanner& s, const char* q, const char** after) {
 bool read_double(const Scanner& s, const char* q, double* out, const char** after) {
     // Only number characters go to the conversion, so hexadecimal floats and the words
     // inf and nan are never read as numbers.
-    char buf[NUMBER_TEXT_MAX + 1];
     size_t n = 0;
-    for (uint8_t c; n < NUMBER_TEXT_MAX && (c = s.at(q + n)) != 0 &&
-                    (is_digit(c) || is_sign(c) || c == '.' || c == 'e' || c == 'E');
-         ++n)
-        buf[n] = char(c);
-    buf[n] = 0;
+    for (uint8_t c; (c = s.at(q + n)) != 0 &&
+                    (is_digit(c) || is_sign(c) || c == '.' || c == 'e' || c == 'E');)
+        ++n;
+    char small[NUMBER_TEXT_MAX + 1];
+    std::string large;
+    char* buf = small;
+    if (n > NUMBER_TEXT_MAX) {
+        large.assign(q, n);
+        buf = large.data();
+    } else {
+        std::memcpy(small, q, n);
+        small[n] = 0;
+    }
     char* stop = nullptr;
     double d = std::strtod(buf, &stop);
     if (stop == buf) return false;

@@ -1,5 +1,7 @@
 // Scans arbitrary bytes and molds the result both ways, then scans the mold again: no
 // input may crash the scanner or the molder, read past the end, or loop.
+// Run with ASAN_OPTIONS=detect_leaks=0: spellings are interned for the whole run on
+// purpose, and the leak checker reports them at exit.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

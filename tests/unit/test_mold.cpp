@@ -325,6 +325,7 @@ TEST(Molder, FunctionsErrorsAndOthers) {
     EXPECT_EQ(mold_of(make_function_value(T_FUNCTION, nullptr)), "?function");
     EXPECT_EQ(mold_of(make_function_value(T_NATIVE, f)), "?native");
     EXPECT_EQ(mold_of(make_typed(T_OP)), "?");
+    EXPECT_EQ(mold_of(make_typed(T_STRING)), "?");  // a series value without a buffer
     EXPECT_EQ(mold_of(make_typed(T_VECTOR)), "?");
     EXPECT_EQ(mold_of(make_typed(T_LIBRARY)), "library");
     EXPECT_EQ(mold_of(make_typed(T_ROUTINE)), "routine");

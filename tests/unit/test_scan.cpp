@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 #include "core/series.h"
 #include "core/symbol.h"
 #include "scan_describe.h"
+#include "text/mold.h"
 #include "text/scan.h"
 
 using namespace quarn;
@@ -167,6 +171,8 @@ TEST(Scanner, BlocksAndParens) {
 TEST(Scanner, RunLimits) {
     std::string w510(510, 'w'), w600(600, 'w');
     EXPECT_EQ(scan_all(w600 + " x"), "word:" + w510 + " word:x");
+    // A long decimal is converted whole.
+    EXPECT_EQ(scan_all(std::string(1000, '0') + "1.5 x"), "decimal:1.5 word:x");
     std::string issue61 = "#" + std::string(60, 'i') + "jk";
     EXPECT_EQ(scan_all(issue61), "issue:" + std::string(60, 'i') + " word:jk");
     std::string file = "%" + std::string(510, 'f') + "gh";
@@ -271,4 +277,22 @@ TEST(Scanner, FilesAndTheFailureHandler) {
     EXPECT_EQ(b.type, T_NONE);
     EXPECT_EQ(header.type, T_NONE);
     EXPECT_EQ(reported, "cannot-open /nonexistent/quarn/file");
+}
+
+// Inputs that once crashed the scan fuzzer (tests/fuzz/fuzz_scan.cpp): each must scan,
+// mold and scan again.
+TEST(Scanner, FuzzRegressions) {
+    namespace fs = std::filesystem;
+    fs::path dir = QUARN_SCAN_REGRESSIONS;
+    std::error_code ec;
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Value b = scan_text(bytes);
+        Value text = mold_to_string(b, true);
+        EXPECT_EQ(scan_text(value_text(text)).type, T_BLOCK) << entry.path();
+        ++replayed;
+    }
+    if (replayed == 0) GTEST_SKIP() << "no recorded crash inputs in " << dir;
 }
