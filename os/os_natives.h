@@ -45,4 +45,11 @@ void n_list_env(Value* result, Value* args, int count);  // (no arguments)
 // close, read-io, write-io, update, query. Gives none.
 void n_os_nothing(Value* result, Value* args, int count);
 
+// Script loading and saving (os/n_script.cpp). `load` and `save` find their refinements
+// by name in the running native's record (`current_native`).
+void n_load(Value* result, Value* args, int count);  // source /header /next /library /markup /all
+void n_do(Value* result, Value* args, int count);    // value /args arg /next
+// where value /header header-data /bmp /png /all
+void n_save(Value* result, Value* args, int count);
+
 }  // namespace quarn

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/series.h"
+#include "eval/function.h"
+#include "os/file.h"
+#include "os/os_natives.h"
+#include "os_temp_dir.h"
+
+using namespace quarn;
+
+namespace {
+
+Value file(const std::string& t) { return make_string_typed(T_FILE, t); }
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Calls a handler with the given slots (the rest none), as the evaluator would.
+Value call(NativeHandler handler, std::initializer_list<Value> slots, int count = -1) {
+    Value args[20] = {};
+    int n = 0;
+    for (const Value& v : slots) args[n++] = v;
+    Value result = make_unset();
+    handler(&result, args, count < 0 ? n : count);
+    return result;
+}
+
+TEST(OsNatives, StatusOfFiles) {
+    OsTempDir dir;
+    put(dir / "f", "abc");
+    struct Case { std::string name; bool exists, is_dir; int64_t size; };  // size -1: none
+    const Case cases[] = {
+        {dir / "f", true, false, 3}, {dir.path() + "/", true, true, -2}, {dir / "g", false, false, -1},
+    };
+    for (const auto& c : cases) {
+        Value name = file(c.name);
+        EXPECT_TRUE(cells_identical(call(n_exists_q, {name}), make_logic(c.exists))) << c.name;
+        EXPECT_TRUE(cells_identical(call(n_dir_q, {name}), make_logic(c.is_dir))) << c.name;
+        Value size = call(n_size_q, {name});
+        EXPECT_EQ(size.type, c.size == -1 ? T_NONE : T_INTEGER) << c.name;
+        if (c.size >= 0) {
+            EXPECT_EQ(size.integer, c.size) << c.name;
+        }
+    }
+}
+
+TEST(OsNatives, MakeDirReadsDeepFromItsSlot) {
+    OsTempDir dir;
+    Value deep = file(dir / "a/b/c");
+    EXPECT_TRUE(cells_identical(call(n_make_dir, {deep, make_logic(false)}), deep));
+    EXPECT_FALSE(file_exists(dir / "a"));
+    call(n_make_dir, {deep, make_logic(true)}, 1);  // the flag lies past the count: unused
+    EXPECT_FALSE(file_exists(dir / "a"));
+    call(n_make_dir, {deep, make_logic(true)});
+    EXPECT_TRUE(file_is_directory(dir / "a/b/c"));
+    call(n_make_dir, {make_string(dir / "s")});
+    EXPECT_TRUE(file_is_directory(dir / "s"));
+    call(n_make_dir, {make_string_typed(T_URL, dir / "u")});  // neither file! nor string!
+    EXPECT_FALSE(file_exists(dir / "u"));
+}
+
+TEST(OsNatives, RenameAndDeleteTakeFilesOnly) {
+    OsTempDir dir;
+    put(dir / "a", "A");
+    Value old_name = file(dir / "a");
+    EXPECT_TRUE(cells_identical(call(n_rename, {old_name, make_string(dir / "b")}), old_name));
+    EXPECT_TRUE(file_exists(dir / "a"));  // a string! as the new name does nothing
+    call(n_rename, {old_name, file(dir / "b")});
+    EXPECT_EQ(slurp(dir / "b"), "A");
+    Value as_string = make_string(dir / "b");
+    EXPECT_TRUE(cells_identical(call(n_delete, {as_string}), as_string));
+    EXPECT_TRUE(file_exists(dir / "b"));
+    call(n_delete, {file(dir / "b")});
+    EXPECT_FALSE(file_exists(dir / "b"));
+}
+
+}  // namespace
