@@ -75,6 +75,7 @@ TEST(OsSniff, HeadersGiveBlankImagesOfTheirSize) {
         {"empty", Bytes{}, 0, 0},
         {"png of 2^31 sides", png(0x80000000u, 2), 1, 2},  // a side below 1 becomes 1
         {"gif claiming too many pixels", gif(65535, 65535), 0, 0},
+        {"gif one column past the limit", gif(8193, 8192), 0, 0},
         {"png claiming too many pixels", png(0x7FFFFFFF, 0x7FFFFFFF), 0, 0},
     };
     for (const auto& c : cases) {
