@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,6 +82,31 @@ TEST(OsNatives, RenameAndDeleteTakeFilesOnly) {
     EXPECT_TRUE(file_exists(dir / "b"));
     call(n_delete, {file(dir / "b")});
     EXPECT_FALSE(file_exists(dir / "b"));
+}
+
+TEST(OsNatives, EnvironmentByFormText) {
+    struct Case { Value name, value; const char* name_text; const char* text; };
+    const Case cases[] = {
+        {make_word(T_WORD, "Q2_X"), make_integer(12), "Q2_X", "12"},
+        {make_string("Q2_Y"), make_none(), "Q2_Y", "none"},  // none sets the text "none"
+        {make_string_typed(T_FILE, "Q2_Z"), make_string_typed(T_FILE, "a/b"), "Q2_Z", "a/b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call(n_set_env, {c.name, c.value}).type, T_NONE) << c.name_text;
+        Value got = call(n_get_env, {c.name});
+        ASSERT_EQ(got.type, T_STRING) << c.name_text;
+        EXPECT_EQ(std::string(value_text(got)), c.text) << c.name_text;
+    }
+    unsetenv("Q2_UNSET_HERE");
+    EXPECT_EQ(call(n_get_env, {make_string("Q2_UNSET_HERE")}).type, T_NONE);
+    Value list = call(n_list_env, {});
+    ASSERT_EQ(list.type, T_BLOCK);
+    EXPECT_GT(value_len(list), 0);
+}
+
+TEST(OsNatives, InertWordsAndRunOfNone) {
+    EXPECT_EQ(call(n_os_nothing, {make_integer(1), make_string("x")}).type, T_NONE);
+    EXPECT_EQ(call(n_run, {make_none()}).type, T_NONE);
 }
 
 }  // namespace
