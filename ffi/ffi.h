@@ -63,6 +63,9 @@ Value open_library(std::string_view name);
 // routine made from it then refuses to call into it. Other values are left alone.
 void library_free(const Value& v);
 inline bool library_is_open(const LibraryRecord* lib) { return lib && lib->handle; }
+// The handler of the `free` native (signature `value`): `library_free` of its argument;
+// the result is none for every argument.
+void ffi_native_free(Value* result, Value* args, int count);
 
 // ---- routines ----------------------------------------------------------------------------
 

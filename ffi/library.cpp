@@ -50,4 +50,9 @@ void library_free(const Value& v) {
     dlclose(handle);
 }
 
+void ffi_native_free(Value* result, Value* args, int count) {
+    if (count > 0) library_free(args[0]);
+    *result = make_none();
+}
+
 }  // namespace quarn

@@ -62,12 +62,19 @@ TEST(FfiLibrary, FreeClosesEveryCopyAndRoutine) {
     Value copy = lib;
     Value add = routine(lib, "qt_add", {"int", "int"}, "int");
     EXPECT_EQ(call(add, {make_integer(2), make_integer(3)}).integer, 5);
-    library_free(copy);
+    Value result = make_integer(1);
+    ffi_native_free(&result, &copy, 1);
+    EXPECT_EQ(result.type, T_NONE);
     EXPECT_FALSE(library_is_open(lib.library));
     EXPECT_RAISES(call(add, {make_integer(2), make_integer(3)}), "cannot-open", testlib_path());
     EXPECT_RAISES(routine(lib, "qt_add", {"int"}, "int"), "invalid-arg", "library!");
     library_free(lib);  // twice: nothing happens
-    library_free(make_integer(1));
+    Value other = make_integer(1);
+    result = make_unset();
+    ffi_native_free(&result, &other, 1);
+    EXPECT_EQ(result.type, T_NONE);
+    ffi_native_free(&result, nullptr, 0);
+    EXPECT_EQ(result.type, T_NONE);
     // the library opens again, and its routines work while the old ones stay closed
     Value again = testlib();
     EXPECT_EQ(call(routine(again, "qt_add", {"int", "int"}, "int"), {make_integer(1), make_integer(1)}).integer, 2);
