@@ -122,6 +122,17 @@ void ctx_clear(Context* ctx) {
     if (ctx->index) std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
 }
 
+void ctx_truncate(Context* ctx, int32_t count) {
+    if (count < 0) count = 0;
+    if (count >= ctx->count) return;
+    std::memset(static_cast<void*>(ctx->values + count), 0, size_t(ctx->count - count) * sizeof(Value));
+    ctx->count = count;
+    if (ctx->index) {  // re-index in place: no allocation
+        std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
+        for (int32_t pos = 0; pos < ctx->count; ++pos) index_put(ctx, pos);
+    }
+}
+
 Value* lookup_key(const Context* ctx, Sym key) {
     for (; ctx; ctx = ctx->parent) {
         int32_t i = ctx_find_key(ctx, key);

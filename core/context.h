@@ -70,6 +70,8 @@ void ctx_set(Context* ctx, Sym name, const Value& v);
 void ctx_set(Context* ctx, std::string_view name, const Value& v);
 // Removes every entry (the capacity stays).
 void ctx_clear(Context* ctx);
+// Drops the entries from position `count` on (function frames after a call).
+void ctx_truncate(Context* ctx, int32_t count);
 
 // The first hit walking from ctx up the parent links, or null.
 Value* lookup_key(const Context* ctx, Sym key);

@@ -1,14 +1,18 @@
 // Function records: one record shape behind function!, native! (also action!) and
-// routine! values.
+// routine! values, and the calling path they share.
 //
 // A user function keeps its spec and body blocks and one own context (its frame) that
 // every call reuses: the positional arguments, then each refinement followed by its
-// arguments, then the locals. A native keeps the row of the native table that implements
-// it. The parsed spec fixes the argument slots a call passes: positional arguments in
-// order, then per refinement one flag slot (true or none) followed by its arguments.
+// arguments, then the locals. A call saves the frame's cells, stores its arguments, runs
+// the body and puts the saved cells back, so recursion sees its own arguments.
+//
+// A native keeps the row of the native table that implements it. The parsed spec fixes
+// the argument slots a call passes: positional arguments in order, then per refinement
+// one flag slot (true or none) followed by its arguments.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/context.h"
 #include "core/value.h"
@@ -22,7 +26,18 @@ enum ArgKind : uint8_t {
     ARG_GET = 2,        // :word: the next item exactly as it is
 };
 
-// A native handler fills `result` from the argument slots of the call.
+// Spec-parser limits; anything past them is ignored.
+constexpr int MAX_ARGS = 255;
+constexpr int MAX_REFINEMENTS = 64;
+constexpr int MAX_REFINE_ARGS = 256;
+constexpr int MAX_LOCALS = 255;
+// At most this many slots are handed to a call.
+constexpr int MAX_CALL_SLOTS = 500;
+// At most this many refinements are taken from one path.
+constexpr int MAX_PENDING_REFINEMENTS = 32;
+
+// A native handler fills `result` from the argument slots of the call. `count` is the
+// number of slots gathered; slots past it read as none.
 using NativeHandler = void (*)(Value* result, Value* args, int count);
 
 struct Function {
@@ -50,6 +65,68 @@ struct Function {
     Sym* refine_arg_names;
     uint8_t* refine_arg_kinds;
     Sym* local_names;
+
+    // Derived at creation: the number of argument slots of a call, and for a user
+    // function the frame position each slot is stored into.
+    int32_t slot_count;
+    int32_t* slot_pos;
 };
+
+// ---- the native table --------------------------------------------------------------------
+
+// One row: the native's name, its short argument spec text and its handler.
+struct NativeRow {
+    const char* name;
+    const char* spec;
+    NativeHandler handler;
+};
+
+// Installs the native table (the array must outlive the run). Rows are looked up by
+// exact, case-sensitive name.
+void native_table_install(const NativeRow* rows, int count);
+int native_table_count();
+const NativeRow* native_table_row(int index);
+// Row of `name`, or -1.
+int native_table_find(std::string_view name);
+int native_table_find(Sym name);
+
+// The record of the native being run; saved and restored around every handler call.
+extern Function* current_native;
+
+// Foreign routines are called through this hook (set by the foreign-function layer).
+using RoutineCaller = void (*)(Value* result, Function* routine, Value* args, int count);
+void set_routine_caller(RoutineCaller caller);
+
+// ---- records -----------------------------------------------------------------------------
+
+// Fills the argument, refinement and local tables from a block! spec.
+void parse_spec(Function* f, const Value& spec);
+// A user function over a spec and a body, with its own context bound into the body.
+Function* make_function(const Value& spec, const Value& body);
+// A native record for a table row (native index -1 when the name has no row).
+Function* make_native(std::string_view name, std::string_view spec_text);
+// A native record with a spec and no row yet (`native`, `action`, `op`, `routine`).
+Function* make_unlinked_native(const Value& spec);
+
+// Makes every row of the installed table a native! in `ctx`.
+void register_natives(Context* ctx);
+// Binds `name` to a native as an infix operator and sets the native's infix flag.
+void register_infix(Context* ctx, std::string_view name, const Value& native);
+// Sets a native's infix flag, and flags every word that is known to name it.
+void set_infix(Function* f, Sym also_name);
+// Remembers that `name` may now name an infix operator when `v` is an infix native.
+// Every path that stores a value under a name calls this (it is one comparison).
+inline void note_infix_binding(Sym name, const Value& v);
+
+// ---- calls -------------------------------------------------------------------------------
+
+// Gathers the arguments of `f` from the block at pos and calls it.
+Value gather_and_call(Function* f, const Value& block, int32_t& pos);
+// Runs a call with already gathered slots.
+Value call_function(Function* f, Value* slots, int count);
+
+inline void note_infix_binding(Sym name, const Value& v) {
+    if (v.type == T_NATIVE && v.function->is_infix) sym_set_flag(name, SYM_INFIX);
+}
 
 }  // namespace quarn

@@ -1,0 +1,265 @@
+// Argument gathering and calls: the one calling path of functions, natives and routines.
+#include <cstring>
+
+#include "core/gc.h"
+#include "core/symbol.h"
+#include "eval/error.h"
+#include "eval/eval.h"
+#include "eval/function.h"
+#include "eval/slots.h"
+
+namespace quarn {
+
+SlotStack slot_stack = {nullptr, -1, 0};
+
+namespace {
+
+constexpr int MAX_SLOT_CHUNKS = 256;
+Value* slot_chunks[MAX_SLOT_CHUNKS];  // a global: scanned by the collector
+
+RoutineCaller routine_caller = nullptr;
+
+// Rows of the two natives whose arguments are gathered specially, cached per table.
+struct SpecialRows {
+    const NativeRow* table = nullptr;
+    int count = -1;
+    int do_row = -1;
+    int make_row = -1;
+};
+SpecialRows special;
+
+inline void refresh_special_rows() {
+    const NativeRow* t = native_table_row(0);
+    if (special.table == t && special.count == native_table_count()) return;
+    special.table = t;
+    special.count = native_table_count();
+    special.do_row = native_table_find(std::string_view("do"));
+    special.make_row = native_table_find(std::string_view("make"));
+}
+
+// One literal argument ('word in a spec): words become plain words, a get-word gives its
+// value (unset when it has none), anything else is taken as it is.
+Value literal_arg(const Value& item) {
+    switch (item.type) {
+        case T_WORD:
+        case T_SET_WORD:
+        case T_LIT_WORD: {
+            Value w = item;
+            w.type = T_WORD;
+            return w;
+        }
+        case T_GET_WORD: {
+            const Value* slot = word_lookup(item);
+            return slot ? *slot : make_unset();
+        }
+        default: return item;
+    }
+}
+
+Value take_arg(uint8_t kind, const Value& block, int32_t& pos) {
+    if (pos >= block.series->length) return make_unset();
+    if (kind == ARG_EVALUATED) return eval_expression(block, pos);
+    const Value item = series_cells(block.series)[pos++];
+    return kind == ARG_LITERAL ? literal_arg(item) : item;
+}
+
+// `do` evaluates its argument first; a function value is then applied to the items that
+// follow instead of being handed to `do`.
+Value gather_do(Function* f, const Value& block, int32_t& pos) {
+    Value first = eval_expression(block, pos);
+    if (first.type == T_FUNCTION || first.type == T_NATIVE)
+        return gather_and_call(first.function, block, pos);
+    SlotFrame slots(f->slot_count > 1 ? f->slot_count : 1);
+    slots.cells[0] = first;
+    return call_function(f, slots.cells, 1);
+}
+
+// `make` takes as many evaluated arguments as the datatype it makes needs.
+Value gather_make(Function* f, const Value& block, int32_t& pos) {
+    SlotFrame slots(f->slot_count > 4 ? f->slot_count : 4);
+    Value* s = slots.cells;
+    s[0] = eval_expression(block, pos);
+    int count = 2;
+    s[1] = eval_expression(block, pos);
+    if (s[0].type == T_DATATYPE) {
+        switch (s[0].datatype) {
+            case T_FUNCTION: {
+                s[2] = eval_expression(block, pos);
+                count = 3;
+                if (pos < block.series->length) {
+                    const Value& next = series_cells(block.series)[pos];
+                    static const Sym make_sym = intern("make");
+                    if (next.type == T_PAREN ||
+                        (next.type == T_WORD && sym_same(next.word.sym, make_sym))) {
+                        s[3] = eval_expression(block, pos);
+                        count = 4;
+                    }
+                }
+                break;
+            }
+            case T_ROUTINE:
+                s[2] = eval_expression(block, pos);
+                s[3] = eval_expression(block, pos);
+                count = 4;
+                break;
+            case T_STRUCT:
+                if (pos < block.series->length) s[2] = eval_expression(block, pos);
+                count = 3;
+                break;
+            default: break;
+        }
+    }
+    return call_function(f, s, count);
+}
+
+// Puts a user function's frame back as it was before the call, however the call ends,
+// so an error caught inside an outer call of the same function leaves that call's
+// arguments intact.
+struct FrameRestore {
+    Context* frame;
+    const Value* saved;
+    int32_t count;
+    Context* context;
+    ~FrameRestore() {
+        if (frame->count != count) ctx_truncate(frame, count);
+        std::memcpy(static_cast<void*>(frame->values), saved, size_t(count) * sizeof(Value));
+        current_context = context;
+    }
+};
+
+struct NativeScope {
+    Function* saved;
+    explicit NativeScope(Function* f) : saved(current_native) { current_native = f; }
+    ~NativeScope() { current_native = saved; }
+};
+
+Value call_user(Function* f, Value* slots, int count) {
+    Context* frame = f->frame ? f->frame : ctx_new(current_context);
+    const int32_t saved_count = frame->count;
+    SlotFrame saved(saved_count);
+    std::memcpy(static_cast<void*>(saved.cells), frame->values, size_t(saved_count) * sizeof(Value));
+    FrameRestore restore{frame, saved.cells, saved_count, current_context};
+
+    auto store = [&](int slot, Sym name) {
+        int32_t at = f->slot_pos ? f->slot_pos[slot] : -1;
+        if (at < 0 || at >= frame->count || frame->names[at].key != sym_canon(name)) {
+            ctx_set(frame, name, slots[slot]);
+        } else {
+            frame->values[at] = slots[slot];
+        }
+        note_infix_binding(name, slots[slot]);
+    };
+    const int nargs = count < f->arg_count ? count : f->arg_count;
+    for (int i = 0; i < nargs; ++i) store(i, f->arg_names[i]);
+    for (int r = 0, s = f->arg_count, a = 0; r < f->refine_count; ++r) {
+        store(s++, f->refine_names[r]);
+        for (int j = 0; j < f->refine_arg_counts[r]; ++j, ++a) store(s++, f->refine_arg_names[a]);
+    }
+
+    Value result = do_block(f->body, frame);
+    if (eval_state.signal == SIGNAL_RETURN) {
+        eval_state.signal = SIGNAL_NONE;
+        result = eval_state.return_value;
+        eval_state.return_value = make_none();
+    }
+    return result;
+}
+
+}  // namespace
+
+Value* slot_stack_spill(int32_t n, bool* own) {
+    if (n + SLOT_HEADROOM > SLOT_CHUNK_CELLS) {
+        *own = true;
+        return gc_new_array<Value>(size_t(n) + SLOT_HEADROOM);
+    }
+    int32_t next = slot_stack.index + 1;
+    if (next >= MAX_SLOT_CHUNKS) raise_error("stack-overflow");
+    if (!slot_chunks[next]) slot_chunks[next] = gc_new_array<Value>(SLOT_CHUNK_CELLS);
+    slot_stack.chunk = slot_chunks[next];
+    slot_stack.index = next;
+    slot_stack.top = n;
+    return slot_stack.chunk;
+}
+
+void set_routine_caller(RoutineCaller caller) { routine_caller = caller; }
+
+Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
+    // Refinements named by a path belong to this call only.
+    const int npending = eval_state.pending_count;
+    Sym pending[MAX_PENDING_REFINEMENTS];
+    for (int i = 0; i < npending; ++i) pending[i] = eval_state.pending[i];
+    eval_state.pending_count = 0;
+
+    if (f->is_native && f->native_index >= 0) {
+        refresh_special_rows();
+        if (f->native_index == special.do_row) return gather_do(f, block, pos);
+        if (f->native_index == special.make_row) return gather_make(f, block, pos);
+    }
+
+    SlotFrame frame(f->slot_count);
+    Value* slots = frame.cells;
+    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
+
+    if (f->refine_count > 0) {
+        // Slot of each refinement's flag.
+        int flag_slot[MAX_REFINEMENTS];
+        int first_arg[MAX_REFINEMENTS];
+        bool used[MAX_REFINEMENTS] = {};
+        for (int r = 0, s = f->arg_count, a = 0; r < f->refine_count; ++r) {
+            flag_slot[r] = s;
+            first_arg[r] = a;
+            s += f->refine_arg_counts[r] + 1;
+            a += f->refine_arg_counts[r];
+        }
+        auto find = [&](Sym name) {
+            for (int r = 0; r < f->refine_count; ++r)
+                if (f->refine_names[r] == name) return r;
+            return -1;
+        };
+        for (int p = 0; p < npending; ++p) {
+            int r = find(pending[p]);
+            if (r < 0) continue;
+            used[r] = true;
+            for (int j = 0; j < f->refine_arg_counts[r]; ++j)
+                slots[flag_slot[r] + 1 + j] =
+                    pos < block.series->length ? eval_expression(block, pos) : make_unset();
+        }
+        // Refinements written after the arguments: `copy s /part 2`.
+        while (pos < block.series->length) {
+            const Value& item = series_cells(block.series)[pos];
+            if (item.type != T_REFINEMENT) break;
+            int r = find(item.word.sym);
+            if (r < 0 || used[r]) break;
+            ++pos;
+            used[r] = true;
+            for (int j = 0; j < f->refine_arg_counts[r]; ++j)
+                slots[flag_slot[r] + 1 + j] =
+                    take_arg(f->refine_arg_kinds[first_arg[r] + j], block, pos);
+        }
+        for (int r = 0; r < f->refine_count; ++r)
+            slots[flag_slot[r]] = used[r] ? make_logic(true) : make_none();
+    }
+    const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
+    return call_function(f, slots, count);
+}
+
+Value call_function(Function* f, Value* slots, int count) {
+    if (f->is_routine) {
+        if (!routine_caller) raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
+        Value result = make_none();
+        routine_caller(&result, f, slots, count);
+        return result;
+    }
+    if (f->is_native) {
+        const NativeRow* row = native_table_row(f->native_index);
+        if (!row || !row->handler)
+            raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
+        NativeScope scope(f);
+        Value result = make_none();
+        row->handler(&result, slots, count);
+        return result;
+    }
+    return call_user(f, slots, count);
+}
+
+}  // namespace quarn

@@ -1,0 +1,186 @@
+#include "eval/eval.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/symbol.h"
+#include "eval/diag.h"
+#include "eval/error.h"
+#include "eval/function.h"
+#include "eval/path.h"
+#include "eval/slots.h"
+
+namespace quarn {
+
+EvalState eval_state = {};
+
+namespace {
+
+// ---- stack guard -------------------------------------------------------------------------
+
+// Lowest address evaluation may reach before `stack-overflow` is raised; computed on first
+// use from the thread's stack bounds.
+const char* stack_floor = nullptr;
+bool stack_floor_known = false;
+
+void find_stack_floor() {
+    stack_floor_known = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
+        size_t reserve = size / 8;
+        if (reserve < STACK_RESERVE_MIN) reserve = STACK_RESERVE_MIN;
+        if (reserve < size) stack_floor = static_cast<const char*>(low) + reserve;
+    }
+    pthread_attr_destroy(&attr);
+}
+
+// Counts one level of nested evaluation for as long as it lives.
+struct DepthGuard {
+    DepthGuard() {
+        if (++eval_state.depth > EVAL_DEPTH_MAX || near_stack_end()) {
+            --eval_state.depth;
+            raise_error("stack-overflow");
+        }
+    }
+    ~DepthGuard() { --eval_state.depth; }
+    static bool near_stack_end() {
+        if (!stack_floor_known) find_stack_floor();
+        return stack_floor && static_cast<const char*>(__builtin_frame_address(0)) < stack_floor;
+    }
+};
+
+// ---- diagnostics -------------------------------------------------------------------------
+
+[[noreturn]] void not_defined(const Value& word, const Series* s, int32_t after) {
+    Sym sym = word.word.sym;
+    int in_root = ctx_find_key(root_context, word.word.canon) >= 0 ? 1 : 0;
+    std::fprintf(stderr, "** not-defined '%s' idx=%d len=%d root?=%d near:", sym_text(sym),
+                 int(after), int(s->length), in_root);
+    diag_write_near(stderr, s, after);
+    raise_error("not-defined", sym_text(sym));
+}
+
+bool settrace_enabled() {
+    static const bool on = std::getenv("Q2_SETTRACE") != nullptr;
+    return on;
+}
+
+void settrace(const Value& set_word) {
+    static const Sym watched[3] = {intern("facet-words"), intern("vid-words"), intern("track")};
+    Sym s = set_word.word.sym;
+    if (s == watched[0] || s == watched[1] || s == watched[2])
+        std::fprintf(stderr, "SET %s wc=%p Current=%p Root=%p\n", sym_text(s),
+                     static_cast<void*>(set_word.word.binding),
+                     static_cast<void*>(current_context), static_cast<void*>(root_context));
+}
+
+// A native made by `native`/`action`/`op`/`routine` is linked to the table row of the
+// first word it is assigned to; a function takes the name of the first word.
+void name_on_assign(const Value& v, Sym name) {
+    if (v.type == T_NATIVE) {
+        Function* f = v.function;
+        if (f->native_index == -1) {
+            f->native_index = native_table_find(name);
+            f->name = name;
+        }
+    } else if (v.type == T_FUNCTION && v.function->name == 0) {
+        v.function->name = name;
+    }
+}
+
+Value eval_set_word(const Value& set_word, const Value& block, int32_t& pos) {
+    if (settrace_enabled()) settrace(set_word);
+    Value v = eval_expression(block, pos);
+    name_on_assign(v, set_word.word.sym);
+    note_infix_binding(set_word.word.sym, v);
+    assign_set_word(set_word, v);
+    return v;
+}
+
+}  // namespace
+
+Value eval_next(const Value& block, int32_t& pos) {
+    Series* s = block.series;
+    if (pos >= s->length) return make_unset();
+    eval_state.trace_series = s;
+    eval_state.trace_pos = pos;
+    eval_state.trace_is_block = block.type == T_BLOCK;
+    const Value item = series_cells(s)[pos++];
+    switch (item.type) {
+        case T_WORD: {
+            const Value* slot = word_lookup(item);
+            if (!slot) not_defined(item, s, pos);
+            if (is_any_function(slot->type)) return gather_and_call(slot->function, block, pos);
+            return *slot;
+        }
+        case T_SET_WORD: return eval_set_word(item, block, pos);
+        case T_GET_WORD: {
+            const Value* slot = word_lookup(item);
+            if (!slot) raise_error("not-defined", sym_text(item.word.sym));
+            return *slot;
+        }
+        case T_LIT_WORD: {
+            Value w = item;
+            w.type = T_WORD;
+            return w;
+        }
+        case T_PAREN: return do_block_here(item);
+        case T_PATH: return eval_path(item, block, pos);
+        case T_SET_PATH: return eval_set_path(item, block, pos);
+        case T_GET_PATH: return eval_get_path(item);
+        default: return item;
+    }
+}
+
+Value eval_expression(const Value& block, int32_t& pos) {
+    DepthGuard depth;
+    Value left = eval_next(block, pos);
+    for (;;) {
+        Series* s = block.series;
+        if (pos >= s->length) break;
+        const Value& next = series_cells(s)[pos];
+        // Most words can never name an operator: the flag saves the lookup.
+        if (next.type != T_WORD || !(sym_flags(next.word.canon) & SYM_INFIX)) break;
+        const Value* slot = lookup_key(current_context, next.word.canon);
+        if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
+        Function* op = slot->function;
+        ++pos;
+        SlotFrame args(2);
+        args.cells[0] = left;
+        args.cells[1] = eval_next(block, pos);
+        left = call_function(op, args.cells, 2);
+    }
+    return left;
+}
+
+Value do_block(const Value& block, Context* ctx) {
+    if (!is_any_block(block.type)) return block;
+    const Value b = block;
+    Context* saved = current_context;
+    current_context = ctx;
+    Value result = make_unset();
+    int32_t pos = 0;
+    while (pos < b.series->length && eval_state.signal == SIGNAL_NONE)
+        result = eval_expression(b, pos);
+    current_context = saved;
+    return result;
+}
+
+Value reduce_block(const Value& value) {
+    if (!is_any_block(value.type)) return value;
+    const Value b = value;
+    Value out = make_block(value_len(b) > 0 ? value_len(b) : 1);
+    int32_t pos = b.index < 0 ? 0 : b.index;
+    while (pos < b.series->length) {
+        Value v = eval_expression(b, pos);
+        series_append_cell(out.series, v);
+    }
+    return out;
+}
+
+}  // namespace quarn

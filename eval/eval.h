@@ -1,0 +1,62 @@
+// The evaluator: runs QUARN code, a block of values read left to right.
+//
+// A cursor is a block value and a position counted from the head of the block's buffer.
+// `eval_next` evaluates the one item at the position (applying a word that names a
+// function to the items after it); `eval_expression` adds the infix loop (operators have
+// no precedence and associate to the left). `do_block` evaluates a whole block, from the
+// head of its buffer, with a given current context, stopping early on a signal.
+//
+// Signal: `break` sets SIGNAL_BREAK, `return` and `exit` set SIGNAL_RETURN with the
+// return value. Loops clear a break, function calls clear a return; nothing else does.
+//
+// Trace record: the buffer and position of the innermost item being evaluated, read by
+// error reporting. Pending refinements: the refinements of a path, handed from path
+// evaluation to argument gathering.
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+#include "core/series.h"
+#include "core/value.h"
+
+namespace quarn {
+
+enum Signal : int { SIGNAL_NONE = 0, SIGNAL_BREAK = 1, SIGNAL_RETURN = 2 };
+
+struct EvalState {
+    int signal;
+    Value return_value;
+    // Trace record.
+    Series* trace_series;
+    int32_t trace_pos;
+    bool trace_is_block;
+    // Pending refinements.
+    int pending_count;
+    Sym pending[32];
+    // Nesting of evaluations, for the stack guard.
+    int64_t depth;
+};
+extern EvalState eval_state;
+
+Value eval_next(const Value& block, int32_t& pos);
+Value eval_expression(const Value& block, int32_t& pos);
+// Evaluates a block! or paren! from the head of its buffer with `ctx` current. Any other
+// value is returned unchanged (it is never read as a series).
+Value do_block(const Value& block, Context* ctx);
+inline Value do_block_here(const Value& block) { return do_block(block, current_context); }
+// A new block of the results of each expression of a block! or paren! from its index;
+// any other value unchanged.
+Value reduce_block(const Value& value);
+
+// Stack guard: evaluation nested so deep that less than this much of the thread's stack
+// is left raises `stack-overflow`.
+constexpr size_t STACK_RESERVE_MIN = 256 * 1024;
+// How many evaluations may nest at most, whatever the stack (the guard for threads whose
+// stack bounds cannot be read).
+constexpr int64_t EVAL_DEPTH_MAX = 100000;
+
+// Applies a function value met as an item: a word naming it, or a path ending in it.
+inline bool is_applicable(const Value& v) { return is_any_function(v.type); }
+
+}  // namespace quarn

@@ -1,0 +1,237 @@
+#include "eval/function.h"
+
+#include <cstring>
+
+#include "core/gc.h"
+#include "core/series.h"
+#include "core/symbol.h"
+#include "eval/eval.h"
+
+namespace quarn {
+
+Function* current_native = nullptr;
+
+namespace {
+
+const NativeRow* table_rows = nullptr;
+int table_count = 0;
+
+template <class T>
+T* copy_table(const T* items, int count) {
+    if (count == 0) return nullptr;
+    auto* out = static_cast<T*>(gc_alloc_atomic(size_t(count) * sizeof(T)));
+    std::memcpy(out, items, size_t(count) * sizeof(T));
+    return out;
+}
+
+Function* new_record() {
+    auto* f = static_cast<Function*>(gc_alloc(sizeof(Function)));
+    f->refs = 1;
+    f->native_index = -1;
+    f->spec = make_none();
+    f->body = make_none();
+    return f;
+}
+
+// The words of a row's spec text: `name`, `'name`, `:name` and `/name`, separated by
+// spaces.
+Value spec_from_text(std::string_view text) {
+    Value block = make_block(8);
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') ++i;
+        if (start == i) break;
+        std::string_view tok = text.substr(start, i - start);
+        int type = T_WORD;
+        if (tok.size() > 1 && (tok[0] == '/' || tok[0] == '\'' || tok[0] == ':')) {
+            type = tok[0] == '/' ? T_REFINEMENT : tok[0] == '\'' ? T_LIT_WORD : T_GET_WORD;
+            tok.remove_prefix(1);
+        }
+        series_append_cell(block.series, make_word(type, tok));
+    }
+    return block;
+}
+
+bool is_local_refinement(Sym s) {
+    static const Sym local = intern("local");
+    return sym_canon(s) == sym_canon(local);
+}
+
+}  // namespace
+
+// ---- native table ------------------------------------------------------------------------
+
+void native_table_install(const NativeRow* rows, int count) {
+    table_rows = rows;
+    table_count = count;
+}
+
+int native_table_count() { return table_count; }
+
+const NativeRow* native_table_row(int index) {
+    return (index >= 0 && index < table_count) ? &table_rows[index] : nullptr;
+}
+
+int native_table_find(std::string_view name) {
+    for (int i = 0; i < table_count; ++i)
+        if (name == table_rows[i].name) return i;
+    return -1;
+}
+
+int native_table_find(Sym name) { return native_table_find(sym_view(name)); }
+
+// ---- spec parsing ------------------------------------------------------------------------
+
+void parse_spec(Function* f, const Value& spec) {
+    Sym args[MAX_ARGS], refines[MAX_REFINEMENTS], refine_args[MAX_REFINE_ARGS], locals[MAX_LOCALS];
+    uint8_t arg_kinds[MAX_ARGS], refine_counts[MAX_REFINEMENTS], refine_kinds[MAX_REFINE_ARGS];
+    int nargs = 0, nrefines = 0, nrefine_args = 0, nlocals = 0;
+    if (spec.type == T_BLOCK) {
+        bool in_locals = false;
+        bool refinement_open = false;  // args may be added to the latest refinement
+        bool any_refinement = false;
+        const Series* s = spec.series;
+        for (int32_t i = 0; i < s->length; ++i) {
+            const Value& item = series_cells(s)[i];
+            if (item.type == T_REFINEMENT) {
+                if (is_local_refinement(item.word.sym)) {
+                    in_locals = true;
+                    continue;
+                }
+                in_locals = false;
+                any_refinement = true;
+                // Past the limit a refinement and its arguments are ignored.
+                refinement_open = nrefines < MAX_REFINEMENTS;
+                if (refinement_open) {
+                    refines[nrefines] = item.word.sym;
+                    refine_counts[nrefines++] = 0;
+                }
+                continue;
+            }
+            if (item.type != T_WORD && item.type != T_GET_WORD && item.type != T_LIT_WORD) continue;
+            uint8_t kind = item.type == T_WORD ? ARG_EVALUATED
+                           : item.type == T_LIT_WORD ? ARG_LITERAL : ARG_GET;
+            if (in_locals) {
+                if (nlocals < MAX_LOCALS) locals[nlocals++] = item.word.sym;
+            } else if (!any_refinement) {
+                if (nargs < MAX_ARGS) {
+                    args[nargs] = item.word.sym;
+                    arg_kinds[nargs++] = kind;
+                }
+            } else if (refinement_open && nrefine_args < MAX_REFINE_ARGS &&
+                       refine_counts[nrefines - 1] < 255) {
+                refine_args[nrefine_args] = item.word.sym;
+                refine_kinds[nrefine_args++] = kind;
+                ++refine_counts[nrefines - 1];
+            }
+        }
+    }
+    f->arg_count = nargs;
+    f->refine_count = nrefines;
+    f->refine_arg_total = nrefine_args;
+    f->local_count = nlocals;
+    f->arg_names = copy_table(args, nargs);
+    f->arg_kinds = copy_table(arg_kinds, nargs);
+    f->refine_names = copy_table(refines, nrefines);
+    f->refine_arg_counts = copy_table(refine_counts, nrefines);
+    f->refine_arg_names = copy_table(refine_args, nrefine_args);
+    f->refine_arg_kinds = copy_table(refine_kinds, nrefine_args);
+    f->local_names = copy_table(locals, nlocals);
+    f->slot_count = nargs + nrefines + nrefine_args;
+}
+
+// ---- records -----------------------------------------------------------------------------
+
+Function* make_function(const Value& spec, const Value& body) {
+    Function* f = new_record();
+    f->spec = spec;
+    f->body = body;
+    Context* parent = nullptr;
+    if (is_cell_series(body.type)) parent = first_binding(body.series);
+    if (!parent && is_cell_series(spec.type)) parent = first_binding(spec.series);
+    if (!parent) parent = current_context;
+    f->parent = parent;
+    parse_spec(f, spec);
+
+    Context* frame = ctx_new(parent, f->slot_count + f->local_count + 1);
+    const Value none = make_none();
+    for (int i = 0; i < f->arg_count; ++i) ctx_append(frame, f->arg_names[i], none);
+    for (int r = 0, a = 0; r < f->refine_count; ++r) {
+        ctx_append(frame, f->refine_names[r], none);
+        for (int j = 0; j < f->refine_arg_counts[r]; ++j, ++a)
+            ctx_append(frame, f->refine_arg_names[a], none);
+    }
+    for (int i = 0; i < f->local_count; ++i) ctx_append(frame, f->local_names[i], none);
+    f->frame = frame;
+
+    // Where each slot is stored: the newest frame entry of its name, as a lookup finds it.
+    if (f->slot_count) {
+        f->slot_pos = static_cast<int32_t*>(gc_alloc_atomic(size_t(f->slot_count) * sizeof(int32_t)));
+        int slot = 0;
+        for (int i = 0; i < f->arg_count; ++i)
+            f->slot_pos[slot++] = ctx_find_index(frame, f->arg_names[i]);
+        for (int r = 0, a = 0; r < f->refine_count; ++r) {
+            f->slot_pos[slot++] = ctx_find_index(frame, f->refine_names[r]);
+            for (int j = 0; j < f->refine_arg_counts[r]; ++j, ++a)
+                f->slot_pos[slot++] = ctx_find_index(frame, f->refine_arg_names[a]);
+        }
+    }
+    if (is_cell_series(body.type)) bind_found(body.series, frame);
+    return f;
+}
+
+Function* make_native(std::string_view name, std::string_view spec_text) {
+    Function* f = new_record();
+    f->is_native = 1;
+    f->native_index = native_table_find(name);
+    f->name = intern(name);
+    f->spec = spec_from_text(spec_text);
+    parse_spec(f, f->spec);
+    return f;
+}
+
+Function* make_unlinked_native(const Value& spec) {
+    Function* f = new_record();
+    f->is_native = 1;
+    f->spec = spec;
+    parse_spec(f, spec);
+    return f;
+}
+
+void register_natives(Context* ctx) {
+    for (int i = 0; i < table_count; ++i) {
+        Function* f = make_native(table_rows[i].name, table_rows[i].spec);
+        ctx_set(ctx, f->name, make_function_value(T_NATIVE, f));
+    }
+}
+
+namespace {
+
+void flag_names_of(Context* ctx, Function* f) {
+    for (; ctx; ctx = ctx->parent)
+        for (int32_t i = 0; i < ctx->count; ++i)
+            if (ctx->values[i].type == T_NATIVE && ctx->values[i].function == f)
+                sym_set_flag(ctx->names[i].name, SYM_INFIX);
+}
+
+}  // namespace
+
+void set_infix(Function* f, Sym also_name) {
+    f->is_infix = 1;
+    if (also_name) sym_set_flag(also_name, SYM_INFIX);
+    if (f->name) sym_set_flag(f->name, SYM_INFIX);
+    // Every word already naming this record becomes an operator too.
+    flag_names_of(current_context, f);
+    if (root_context) flag_names_of(root_context, f);
+}
+
+void register_infix(Context* ctx, std::string_view name, const Value& native) {
+    if (native.type != T_NATIVE) return;
+    Sym s = intern(name);
+    ctx_set(ctx, s, native);
+    set_infix(native.function, s);
+}
+
+}  // namespace quarn

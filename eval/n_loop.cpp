@@ -1,0 +1,278 @@
+// Loops: loop, repeat, for, foreach, forall, forskip, remove-each, while, until, forever.
+//
+// Every loop shares one skeleton: before each run of the body the loop limit is checked;
+// after it a break signal is cleared and ends the loop, a return signal ends it and stays
+// set. The result is the value of the last run, none when the body never ran.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/series.h"
+#include "eval/eval.h"
+#include "eval/natives.h"
+
+namespace quarn {
+
+namespace {
+
+bool limit_read = false;
+int64_t limit_value = 0;
+
+struct LoopRuns {
+    int64_t runs = 0;
+    const int64_t limit = loop_limit();
+    bool may_run() const { return limit == 0 || (limit > 0 && runs < limit); }
+};
+
+// Runs the body once; false when the loop has to stop.
+bool run_body(Value* result, const Value& body, LoopRuns& runs) {
+    ++runs.runs;
+    *result = do_block_here(body);
+    if (eval_state.signal == SIGNAL_BREAK) {
+        eval_state.signal = SIGNAL_NONE;
+        return false;
+    }
+    return eval_state.signal == SIGNAL_NONE;
+}
+
+// The loop variable: found from its binding (or the current context) upwards and
+// overwritten, else added to that starting context.
+void set_loop_var(const Value& word, const Value& v) {
+    if (!is_any_word(word.type)) return;
+    Context* start = word.word.binding ? word.word.binding : current_context;
+    if (Value* slot = lookup_key(start, word.word.canon)) {
+        *slot = v;
+    } else {
+        ctx_append(start, word.word.sym, v);
+    }
+    note_infix_binding(word.word.sym, v);
+}
+
+int64_t count_of(const Value& v) { return v.type == T_INTEGER ? v.integer : 0; }
+
+// ---- ordering and stepping of `for` ------------------------------------------------------
+
+double number_of(const Value& v) { return v.type == T_INTEGER ? double(v.integer) : v.decimal; }
+
+// Three-way order; 0 also for values that cannot be ordered.
+int order(const Value& a, const Value& b) {
+    auto sign = [](auto x, auto y) { return x < y ? -1 : x > y ? 1 : 0; };
+    if (a.type == T_INTEGER && b.type == T_INTEGER) return sign(a.integer, b.integer);
+    if (is_number(a.type) && is_number(b.type)) return sign(number_of(a), number_of(b));
+    if (a.type != b.type) return 0;
+    switch (a.type) {
+        case T_CHAR: return sign(a.ch, b.ch);
+        case T_MONEY: return sign(a.integer, b.integer);
+        case T_TIME:
+            return sign(double(a.time.seconds) + a.time.nanos / 1e9,
+                        double(b.time.seconds) + b.time.nanos / 1e9);
+        case T_DATE:
+            return sign(a.date.day * 86400 + a.date.seconds - a.date.zone * 60,
+                        b.date.day * 86400 + b.date.seconds - b.date.zone * 60);
+        default: return 0;
+    }
+}
+
+int64_t wrap_add(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }
+
+Value step(const Value& v, const Value& bump) {
+    if (v.type == T_INTEGER && bump.type == T_INTEGER) return make_integer(wrap_add(v.integer, bump.integer));
+    if (is_number(v.type) && is_number(bump.type)) return make_decimal(number_of(v) + number_of(bump));
+    switch (v.type) {
+        case T_CHAR:
+            if (bump.type == T_INTEGER || bump.type == T_CHAR)
+                return make_char(uint8_t(v.ch + (bump.type == T_CHAR ? bump.ch : bump.integer)));
+            break;
+        case T_MONEY:
+            if (bump.type == T_MONEY) return make_money(wrap_add(v.integer, bump.integer));
+            if (bump.type == T_INTEGER) return make_money(wrap_add(v.integer, bump.integer * 10000));
+            break;
+        case T_TIME:
+            if (bump.type == T_TIME) {
+                int64_t nanos = int64_t(v.time.nanos) + bump.time.nanos;
+                return make_time(v.time.seconds + bump.time.seconds + nanos / 1000000000,
+                                 uint32_t(nanos % 1000000000));
+            }
+            if (bump.type == T_INTEGER) return make_time(v.time.seconds + bump.integer, v.time.nanos);
+            break;
+        case T_DATE:
+            if (bump.type == T_INTEGER) {
+                Value d = v;
+                d.date.day += bump.integer;
+                return d;
+            }
+            break;
+        default: break;
+    }
+    return v;
+}
+
+// The zero a bump is measured against: 0.0, or the zero of its own datatype when a
+// decimal cannot be ordered against it (times, money), so those loops end too.
+int direction(const Value& bump) {
+    int d = order(make_decimal(0.0), bump);
+    if (d != 0) return d;
+    if (bump.type == T_TIME) return order(make_time(0, 0), bump);
+    if (bump.type == T_MONEY) return order(make_money(0), bump);
+    return 0;
+}
+
+bool is_walkable(const Value& v) {
+    return v.type == T_STRING || v.type == T_BINARY || v.type == T_BLOCK;
+}
+
+void walk(Value* result, const Value& word, int64_t skip, const Value& body) {
+    *result = make_none();
+    if (!is_any_word(word.type)) return;
+    Value* slot = word_lookup(word);
+    if (!slot) return;
+    const Value original = *slot;
+    if (skip < 1) skip = 1;
+    LoopRuns runs;
+    for (;;) {
+        slot = word_lookup(word);
+        if (!slot || !is_walkable(*slot) || slot->index >= slot->series->length) break;
+        if (!runs.may_run() || !run_body(result, body, runs)) break;
+        slot = word_lookup(word);
+        if (slot && is_walkable(*slot)) {
+            int64_t at = int64_t(slot->index) + skip;
+            slot->index = int32_t(at > slot->series->length ? slot->series->length : at);
+        }
+    }
+    if ((slot = word_lookup(word))) *slot = original;
+}
+
+}  // namespace
+
+int64_t loop_limit() {
+    if (!limit_read) {
+        limit_read = true;
+        const char* text = std::getenv("Q2_LOOP_LIMIT");
+        limit_value = text ? std::strtoll(text, nullptr, 10) : 0;
+    }
+    return limit_value;
+}
+
+void set_loop_limit(int64_t limit) {
+    limit_read = true;
+    limit_value = limit;
+}
+
+void n_loop(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value body = args[1];
+    LoopRuns runs;
+    for (int64_t i = 0, n = count_of(args[0]); i < n; ++i)
+        if (!runs.may_run() || !run_body(result, body, runs)) break;
+}
+
+void n_repeat(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value word = args[0], body = args[2];
+    LoopRuns runs;
+    for (int64_t i = 1, n = count_of(args[1]); i <= n; ++i) {
+        if (!runs.may_run()) break;
+        set_loop_var(word, make_integer(i));
+        if (!run_body(result, body, runs)) break;
+    }
+}
+
+void n_for(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value word = args[0], end = args[2], body = args[4];
+    Value v = args[1], bump = args[3];
+    if (order(bump, make_decimal(0.0)) == 0 && is_number(bump.type)) bump = make_integer(1);
+    const int d = direction(bump);
+    const int64_t limit = loop_limit() > 0 ? loop_limit() : 1000000;
+    LoopRuns runs;
+    for (int64_t i = 0; i < limit && loop_limit() >= 0; ++i) {
+        if (d < 0 && order(v, end) > 0) break;
+        if (d > 0 && order(v, end) < 0) break;
+        set_loop_var(word, v);
+        if (!run_body(result, body, runs)) break;
+        v = step(v, bump);
+    }
+}
+
+void n_foreach(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value words = args[0], data = args[1], body = args[2];
+    Value vars[32];
+    int nvars = 0;
+    if (words.type == T_BLOCK) {
+        for (int32_t i = 0; i < value_len(words) && nvars < 32; ++i) vars[nvars++] = value_cells(words)[i];
+    } else {
+        vars[nvars++] = words;
+    }
+    if (nvars == 0) return;
+    LoopRuns runs;
+    int32_t pos = data.index < 0 ? 0 : data.index;
+    if (data.type == T_STRING) {
+        for (; pos < data.series->length; ++pos) {
+            if (!runs.may_run()) break;
+            set_loop_var(vars[0], make_char(uint8_t(series_chars(data.series)[pos])));
+            if (!run_body(result, body, runs)) break;
+        }
+    } else if (is_any_block(data.type)) {
+        while (pos < data.series->length) {
+            if (!runs.may_run()) break;
+            for (int k = 0; k < nvars; ++k)
+                set_loop_var(vars[k], pos + k < data.series->length ? series_cells(data.series)[pos + k]
+                                                                    : make_none());
+            pos += nvars;
+            if (!run_body(result, body, runs)) break;
+        }
+    }
+}
+
+void n_forall(Value* result, Value* args, int) { walk(result, args[0], 1, args[1]); }
+
+void n_forskip(Value* result, Value* args, int) {
+    walk(result, args[0], args[1].type == T_INTEGER ? args[1].integer : 1, args[2]);
+}
+
+void n_remove_each(Value* result, Value* args, int) {
+    const Value word = args[0], data = args[1], body = args[2];
+    *result = data;
+    if (data.type != T_BLOCK) return;
+    int32_t pos = data.index < 0 ? 0 : data.index;
+    while (pos < data.series->length) {
+        set_loop_var(word, series_cells(data.series)[pos]);
+        // After a break the remaining runs evaluate nothing and remove nothing.
+        Value keep = eval_state.signal ? make_none() : do_block_here(body);
+        if (!eval_state.signal && is_true(keep)) {
+            series_remove(data.series, pos, 1);
+        } else {
+            ++pos;
+        }
+    }
+}
+
+void n_while(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value cond = args[0], body = args[1];
+    LoopRuns runs;
+    for (;;) {
+        Value c = do_block_here(cond);
+        if (eval_state.signal == SIGNAL_BREAK) eval_state.signal = SIGNAL_NONE;
+        if (eval_state.signal || !is_true(c) || !runs.may_run()) break;
+        if (!run_body(result, body, runs)) break;
+    }
+}
+
+void n_until(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value body = args[0];
+    LoopRuns runs;
+    while (runs.may_run()) {
+        if (!run_body(result, body, runs) || is_true(*result)) break;
+    }
+}
+
+void n_forever(Value* result, Value* args, int) {
+    *result = make_none();
+    const Value body = args[0];
+    LoopRuns runs;
+    while (runs.may_run() && run_body(result, body, runs)) {}
+}
+
+}  // namespace quarn
