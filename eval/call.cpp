@@ -183,64 +183,85 @@ Value* slot_stack_spill(int32_t n, bool* own) {
 
 void set_routine_caller(RoutineCaller caller) { routine_caller = caller; }
 
-Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    // Refinements named by a path belong to this call only.
-    const int npending = eval_state.pending_count;
-    Sym pending[MAX_PENDING_REFINEMENTS];
-    for (int i = 0; i < npending; ++i) pending[i] = eval_state.pending[i];
-    eval_state.pending_count = 0;
+namespace {
 
-    if (f->is_native && f->native_index >= 0) {
-        refresh_special_rows();
-        if (f->native_index == special.do_row) return gather_do(f, block, pos);
-        if (f->native_index == special.make_row) return gather_make(f, block, pos);
+// Refinements: those a path named (taken first, their arguments evaluated), then those
+// written after the arguments (`copy s /part 2`). Kept out of line so the common call
+// does not carry these tables on the stack.
+[[gnu::noinline]] void gather_refinements(Function* f, Value* slots, const Value& block, int32_t& pos,
+                                          const Sym* pending, int npending) {
+    int16_t flag_slot[MAX_REFINEMENTS];  // slot counts stay below 600
+    int16_t first_arg[MAX_REFINEMENTS];
+    bool used[MAX_REFINEMENTS] = {};
+    for (int r = 0, s = f->arg_count, a = 0; r < f->refine_count; ++r) {
+        flag_slot[r] = int16_t(s);
+        first_arg[r] = int16_t(a);
+        s += f->refine_arg_counts[r] + 1;
+        a += f->refine_arg_counts[r];
     }
+    auto find = [&](Sym name) {
+        for (int r = 0; r < f->refine_count; ++r)
+            if (f->refine_names[r] == name) return r;
+        return -1;
+    };
+    for (int p = 0; p < npending; ++p) {
+        int r = find(pending[p]);
+        if (r < 0) continue;
+        used[r] = true;
+        for (int j = 0; j < f->refine_arg_counts[r]; ++j)
+            slots[flag_slot[r] + 1 + j] =
+                pos < block.series->length ? eval_expression(block, pos) : make_unset();
+    }
+    while (pos < block.series->length) {
+        const Value& item = series_cells(block.series)[pos];
+        if (item.type != T_REFINEMENT) break;
+        int r = find(item.word.sym);
+        if (r < 0 || used[r]) break;
+        ++pos;
+        used[r] = true;
+        for (int j = 0; j < f->refine_arg_counts[r]; ++j)
+            slots[flag_slot[r] + 1 + j] = take_arg(f->refine_arg_kinds[first_arg[r] + j], block, pos);
+    }
+    for (int r = 0; r < f->refine_count; ++r)
+        slots[flag_slot[r]] = used[r] ? make_logic(true) : make_none();
+}
 
+// The refinements a path named belong to this call only: they are taken before any
+// argument is evaluated.
+struct PendingRefinements {
+    int count;
+    Sym names[MAX_PENDING_REFINEMENTS];
+};
+
+[[gnu::noinline]] Value gather_with_refinements(Function* f, const Value& block, int32_t& pos) {
+    PendingRefinements pending;
+    pending.count = eval_state.pending_count;
+    for (int i = 0; i < pending.count; ++i) pending.names[i] = eval_state.pending[i];
+    eval_state.pending_count = 0;
     SlotFrame frame(f->slot_count);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-
-    if (f->refine_count > 0) {
-        // Slot of each refinement's flag.
-        int flag_slot[MAX_REFINEMENTS];
-        int first_arg[MAX_REFINEMENTS];
-        bool used[MAX_REFINEMENTS] = {};
-        for (int r = 0, s = f->arg_count, a = 0; r < f->refine_count; ++r) {
-            flag_slot[r] = s;
-            first_arg[r] = a;
-            s += f->refine_arg_counts[r] + 1;
-            a += f->refine_arg_counts[r];
-        }
-        auto find = [&](Sym name) {
-            for (int r = 0; r < f->refine_count; ++r)
-                if (f->refine_names[r] == name) return r;
-            return -1;
-        };
-        for (int p = 0; p < npending; ++p) {
-            int r = find(pending[p]);
-            if (r < 0) continue;
-            used[r] = true;
-            for (int j = 0; j < f->refine_arg_counts[r]; ++j)
-                slots[flag_slot[r] + 1 + j] =
-                    pos < block.series->length ? eval_expression(block, pos) : make_unset();
-        }
-        // Refinements written after the arguments: `copy s /part 2`.
-        while (pos < block.series->length) {
-            const Value& item = series_cells(block.series)[pos];
-            if (item.type != T_REFINEMENT) break;
-            int r = find(item.word.sym);
-            if (r < 0 || used[r]) break;
-            ++pos;
-            used[r] = true;
-            for (int j = 0; j < f->refine_arg_counts[r]; ++j)
-                slots[flag_slot[r] + 1 + j] =
-                    take_arg(f->refine_arg_kinds[first_arg[r] + j], block, pos);
-        }
-        for (int r = 0; r < f->refine_count; ++r)
-            slots[flag_slot[r]] = used[r] ? make_logic(true) : make_none();
-    }
+    if (f->refine_count > 0) gather_refinements(f, slots, block, pos, pending.names, pending.count);
     const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
     return call_function(f, slots, count);
+}
+
+}  // namespace
+
+Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
+    if (f->is_native && f->native_index >= 0) {
+        refresh_special_rows();
+        if (f->native_index == special.do_row || f->native_index == special.make_row) {
+            eval_state.pending_count = 0;
+            return f->native_index == special.do_row ? gather_do(f, block, pos)
+                                                     : gather_make(f, block, pos);
+        }
+    }
+    if (f->refine_count > 0 || eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
+    SlotFrame frame(f->slot_count);
+    Value* slots = frame.cells;
+    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
+    return call_function(f, slots, f->slot_count);
 }
 
 Value call_function(Function* f, Value* slots, int count) {

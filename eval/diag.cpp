@@ -29,6 +29,28 @@ void mold_into(std::string& out, const Value& v, int depth) {
         case T_URL: case T_EMAIL: out += value_text(v); return;
         case T_ISSUE: out += '#'; out += value_text(v); return;
         case T_TAG: out += '<'; out += value_text(v); out += '>'; return;
+        case T_PAIR:
+            std::snprintf(buf, sizeof buf, "%" PRId64 "x%" PRId64, v.pair.x, v.pair.y);
+            out += buf;
+            return;
+        case T_TUPLE:
+            for (int i = 0; i < v.length; ++i) {
+                if (i) out += '.';
+                out += std::to_string(v.tuple[i]);
+            }
+            return;
+        case T_TIME: {
+            int64_t s = v.time.seconds;
+            std::snprintf(buf, sizeof buf, "%s%" PRId64 ":%02d", s < 0 ? "-" : "", (s < 0 ? -s : s) / 3600,
+                          int(((s < 0 ? -s : s) % 3600) / 60));
+            out += buf;
+            if (int sec = int((s < 0 ? -s : s) % 60); sec || v.time.nanos) {
+                std::snprintf(buf, sizeof buf, ":%02d", sec);
+                out += buf;
+            }
+            return;
+        }
+        case T_DATATYPE: out += type_name(int(v.datatype)); return;
         default: break;
     }
     if (is_cell_series(v.type)) {

@@ -35,8 +35,7 @@ const char* keep(char* buf, const char* text) {
 inline const char* or_empty(const char* s) { return s ? s : ""; }
 
 void trace_error() {
-    static const bool on = std::getenv("Q2_TRACE") != nullptr;
-    if (!on) return;
+    if (!std::getenv("Q2_TRACE")) return;  // read at each raise: errors are rare
     const Series* s = eval_state.trace_series;
     if (!eval_state.trace_is_block || !s || s->length == 0) return;
     std::fprintf(stderr, "** error '%s %s %s' near:", or_empty(last.id), or_empty(last.arg1),

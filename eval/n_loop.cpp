@@ -233,7 +233,7 @@ void n_forskip(Value* result, Value* args, int) {
 void n_remove_each(Value* result, Value* args, int) {
     const Value word = args[0], data = args[1], body = args[2];
     *result = data;
-    if (data.type != T_BLOCK) return;
+    if (data.type != T_BLOCK || !is_any_word(word.type)) return;
     int32_t pos = data.index < 0 ? 0 : data.index;
     while (pos < data.series->length) {
         set_loop_var(word, series_cells(data.series)[pos]);

@@ -196,7 +196,7 @@ double num(const Value& v) { return v.type == T_INTEGER ? double(v.integer) : v.
 template <class IntOp, class DecOp>
 void arith(Value* result, Value* args, IntOp iop, DecOp dop) {
     if (!is_number(args[0].type) || !is_number(args[1].type))
-        raise_error("cannot-use", "add", type_name(args[0].type));
+        raise_error("cannot-use", "add", type_name(is_number(args[0].type) ? args[1].type : args[0].type));
     if (args[0].type == T_INTEGER && args[1].type == T_INTEGER)
         *result = make_integer(iop(args[0].integer, args[1].integer));
     else
@@ -293,14 +293,12 @@ void EvalTest::TearDown() {
 
 Value EvalTest::run(std::string_view code) {
     Value block = read_code(code);
-    TrapScope trap(true, true);
+    TrapScope trap(true, false);
     try {
         return do_block(block, root_context);
     } catch (const RaisedError&) {
         ADD_FAILURE() << "error raised by: " << code << " -> " << last_error().id << " "
                       << (last_error().arg1 ? last_error().arg1 : "");
-    } catch (const ThrownValue&) {
-        ADD_FAILURE() << "uncaught throw in: " << code;
     }
     return make_none();
 }

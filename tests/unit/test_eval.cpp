@@ -134,13 +134,21 @@ TEST_F(Evaluator, RunawayRecursionRaisesStackOverflow) {
     EXPECT_EQ(result_of("g: func [n] [either n = 0 [0] [1 + g n - 1]] g 2000"), "2000");
 }
 
-TEST_F(Evaluator, LongChainsOfSetWordsAndNestingAreBounded) {
-    std::string code;
-    for (int i = 0; i < 200000; ++i) code += "a: ";
-    code += "1";
-    EXPECT_EQ(raised(code), "stack-overflow");
-    std::string parens(200000, '(');
-    EXPECT_EQ(raised(parens + "1"), "stack-overflow");
+TEST_F(Evaluator, EndlessNestingIsBounded) {
+    // A paren holding itself: (x: (x: (x: ... nests set-words and parens without end.
+    Series* s = series_new(SK_CELLS, 2);
+    series_append_cell(s, make_word(T_SET_WORD, "x"));
+    series_append_cell(s, make_series(T_PAREN, s));
+    Value code = make_block(1);
+    series_append_cell(code.series, make_series(T_PAREN, s));
+    TrapScope trap(true, false);
+    try {
+        do_block(code, root_context);
+        ADD_FAILURE() << "no error";
+    } catch (const RaisedError&) {
+        EXPECT_STREQ(last_error().id, "stack-overflow");
+    }
+    EXPECT_EQ(eval_state.depth, 0);
 }
 
 TEST_F(Evaluator, SetTraceWatchesThreeNames) {
