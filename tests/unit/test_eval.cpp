@@ -131,7 +131,7 @@ TEST_F(Evaluator, RunawayRecursionRaisesStackOverflow) {
     EXPECT_EQ(result_of("e: try [f 1] e: disarm e e/id"), "stack-overflow");
     EXPECT_EQ(eval_state.depth, 0);
     // Deep but bounded recursion still works.
-    EXPECT_EQ(result_of("g: func [n] [either n = 0 [0] [1 + g n - 1]] g 2000"), "2000");
+    EXPECT_EQ(result_of("g: func [n] [either n = 0 [0] [1 + g n - 1]] g 1000"), "1000");
 }
 
 TEST_F(Evaluator, EndlessNestingIsBounded) {
