@@ -12,8 +12,7 @@
 
 namespace quarn {
 
-// Reads test code into a block: words of every kind, paths, integers, decimals, pairs,
-// times, dates, tuples, chars, strings, files, blocks and parens.
+// Reads test code into a block (through the scanner).
 Value read_code(std::string_view text);
 
 class EvalTest : public ::testing::Test {

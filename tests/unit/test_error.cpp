@@ -27,6 +27,7 @@ TEST_F(Errors, TryBuildsErrorsFromTheCatalog) {
          "[800 user no-catch \"no-catch\" none]"},
         {"e: disarm try [zz: native [] zz] reduce [e/code e/id e/arg1 e/arg2]",
          "[800 native-not-implemented \"native-not-implemented\" \"zz\"]"},
+        {"e: disarm try [d: 1-Jan-2000 d/1] reduce [e/id e/arg2]", "[invalid-path \"path\"]"},
         {"e: disarm try [x: 5 x/y] reduce [e/code e/id e/arg1 e/arg2]",
          "[800 invalid-path \"invalid-path\" \"y\"]"},
         {"e: disarm error \"x\" reduce [e/code e/type e/id e/arg1 e/near]",

@@ -27,6 +27,7 @@ TEST_F(Paths, ReadSelectors) {
         {"f/file", "%dir/file"},
         {"g/file", "%dir/file"},
         {"f/3", "%dir/3"},
+        {"f/'y", "%dir/y"},
         {"d/year", "2000"},
         {"d/month", "1"},
         {"d/day", "1"},
