@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "eval/slots.h"
+#include "ffi/ffi.h"
 
 namespace quarn {
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int MAX_SLOT_CHUNKS = 256;
 Value* slot_chunks[MAX_SLOT_CHUNKS];  // a global: scanned by the collector
-
-RoutineCaller routine_caller = nullptr;
 
 // Rows of the two natives whose arguments are gathered specially, cached per table.
 struct SpecialRows {
@@ -181,8 +180,6 @@ Value* slot_stack_spill(int32_t n, bool* own) {
     return slot_stack.chunk;
 }
 
-void set_routine_caller(RoutineCaller caller) { routine_caller = caller; }
-
 namespace {
 
 // Refinements: those a path named (taken first, their arguments evaluated), then those
@@ -266,9 +263,8 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
 
 Value call_function(Function* f, Value* slots, int count) {
     if (f->is_routine) {
-        if (!routine_caller) raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
         Value result = make_none();
-        routine_caller(&result, f, slots, count);
+        call_routine(&result, f, slots, count);
         return result;
     }
     if (f->is_native) {

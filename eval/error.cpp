@@ -10,6 +10,7 @@
 #include "core/symbol.h"
 #include "eval/diag.h"
 #include "eval/eval.h"
+#include "text/scan.h"
 
 namespace quarn {
 
@@ -226,5 +227,10 @@ namespace {
 }  // namespace
 
 void install_out_of_memory_handler() { gc_set_out_of_memory_handler(out_of_memory); }
+
+void install_error_handlers() {
+    install_out_of_memory_handler();
+    scan_set_failure_handler([](const char* id, const char* arg) { raise_error(id, arg); });
+}
 
 }  // namespace quarn

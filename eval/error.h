@@ -92,5 +92,8 @@ Value disarm_error(const ErrorRecord* e);
 
 // Installs the collector's out-of-memory handler, which raises `out-of-memory`.
 void install_out_of_memory_handler();
+// Installs every handler through which other layers raise errors: the collector's
+// out-of-memory handler and the scanner's file-failure handler. Called once at start-up.
+void install_error_handlers();
 
 }  // namespace quarn

@@ -93,10 +93,6 @@ int native_table_find(Sym name);
 // The record of the native being run; saved and restored around every handler call.
 extern Function* current_native;
 
-// Foreign routines are called through this hook (set by the foreign-function layer).
-using RoutineCaller = void (*)(Value* result, Function* routine, Value* args, int count);
-void set_routine_caller(RoutineCaller caller);
-
 // ---- records -----------------------------------------------------------------------------
 
 // Fills the argument, refinement and local tables from a block! spec.

@@ -12,13 +12,11 @@
 #include "eval/error.h"
 #include "eval/eval.h"
 #include "eval/function.h"
+#include "ffi/ffi.h"
 
 namespace quarn {
 
 namespace {
-
-StructFieldGet struct_get = nullptr;
-StructFieldSet struct_set = nullptr;
 
 // Field names of dates, times, images and pairs, compared ignoring case.
 struct PartNames {
@@ -181,12 +179,9 @@ Value select(const Value& v, const Value& sel, const Series* path, int32_t i, co
             }
             return field;
         }
-        case T_STRUCT: {
-            Value out;
-            if (is_any_word(sel.type) && struct_get && struct_get(v, sel.word.sym, &out)) return out;
-            if (is_any_word(sel.type)) no_field(sel);
-            invalid_path(sel);
-        }
+        case T_STRUCT:
+            if (!is_any_word(sel.type)) invalid_path(sel);
+            return struct_get_field(v, sel.word.sym);
         case T_FILE: case T_URL: case T_EMAIL: return file_step(v, sel);
         case T_STRING: case T_BINARY: case T_BLOCK: {
             if (sel.type == T_INTEGER) return series_item(v, sel.integer);
@@ -297,7 +292,7 @@ void store(Value& v, Value* entry, const Value& last, const Value& val) {
             note_infix_binding(last.word.sym, val);
             return;
         case T_STRUCT:
-            if (is_any_word(last.type) && struct_set) struct_set(v, last.word.sym, val);
+            if (is_any_word(last.type)) struct_set_field(v, last.word.sym, val);
             return;
         case T_PAIR:
             if (!entry || !is_any_word(last.type)) return;
@@ -353,11 +348,6 @@ void store(Value& v, Value* entry, const Value& last, const Value& val) {
 
 }  // namespace
 
-void set_struct_field_hooks(StructFieldGet get, StructFieldSet set) {
-    struct_get = get;
-    struct_set = set;
-}
-
 Value eval_path(const Value& path, const Value& block, int32_t& pos) {
     const Series* p = path.series;
     if (p->length == 0) return make_none();
@@ -401,9 +391,9 @@ Value eval_get_path(const Value& path) {
             if (sel.integer >= 1 && sel.integer <= value_len(v)) v = value_cells(v)[sel.integer - 1];
         } else if (v.type == T_BLOCK && is_any_word(sel.type)) {
             if (const Value* hit = block_select(v, sel)) v = *hit;
-        } else if (v.type == T_STRUCT && is_any_word(sel.type) && struct_get) {
-            Value out;
-            if (struct_get(v, sel.word.sym, &out)) v = out;
+        } else if (v.type == T_STRUCT && is_any_word(sel.type) &&
+                   struct_field_index(v.structure, sel.word.sym) >= 0) {
+            v = struct_get_field(v, sel.word.sym);
         }
     }
     return v;

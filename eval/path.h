@@ -17,10 +17,4 @@ Value eval_get_path(const Value& path);
 // set-path!: evaluates the expression after it and stores it; the result is that value.
 Value eval_set_path(const Value& path, const Value& block, int32_t& pos);
 
-// struct! fields are read and written through these hooks (set by the foreign-function
-// layer); `get` returns false when the struct has no such field.
-using StructFieldGet = bool (*)(const Value& s, Sym field, Value* out);
-using StructFieldSet = void (*)(Value& s, Sym field, const Value& v);
-void set_struct_field_hooks(StructFieldGet get, StructFieldSet set);
-
 }  // namespace quarn

@@ -5,6 +5,7 @@
 #include "core/gc.h"
 #include "eval/error.h"
 #include "eval/eval.h"
+#include "text/scan.h"
 #include "eval_fixture.h"
 
 namespace quarn {
@@ -118,8 +119,17 @@ TEST_F(Errors, TraceWritesTheErrorAndItsNeighbours) {
         "\\*\\* error 'divide-by-zero  ' near: a: 1 1 / 0 b: 2\n\\*\\* Script error: divide-by-zero  \n");
 }
 
-TEST_F(Errors, OutOfMemoryBecomesAnError) {
-    install_out_of_memory_handler();
+TEST_F(Errors, OtherLayersRaiseThroughTheHandlers) {
+    install_error_handlers();
+    {
+        TrapScope trap(true, false);
+        try {
+            scan_file("/nonexistent/dir/script.qn");
+            FAIL() << "an unreadable script did not raise";
+        } catch (const RaisedError&) {
+            EXPECT_STREQ(last_error().id, "cannot-open");
+        }
+    }
     EXPECT_EQ(raised("loop 1 [1]"), "");
     TrapScope trap(true, false);
     try {

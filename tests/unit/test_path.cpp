@@ -3,6 +3,7 @@
 #include "core/series.h"
 #include "eval/eval.h"
 #include "eval/path.h"
+#include "ffi/ffi.h"
 #include "eval_fixture.h"
 
 namespace quarn {
@@ -146,6 +147,18 @@ TEST_F(Paths, SetPathErrors) {
         {"o/1: 1", "no-field"},
     };
     for (const Case& c : cases) EXPECT_EQ(raised(c.code), c.expected) << c.code;
+}
+
+TEST_F(Paths, StructFields) {
+    Value spec = series_cells(read_code("[a [integer!] b [decimal!]]").series)[0];
+    ctx_set(root_context, "st", make_struct_value(struct_layout(spec)));
+    const Case cases[] = {
+        {"st/a: 5 st/a", "5"},
+        {":st/a", "5"},
+        {"type? :st/zz", "struct!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
+    EXPECT_EQ(raised("st/1"), "invalid-path");
 }
 
 TEST_F(Paths, ImagePixels) {
