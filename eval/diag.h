@@ -11,7 +11,7 @@
 
 namespace quarn {
 
-// The molded text of one item, as the diagnostics show it.
+// The molded text of one item, as the diagnostics show it (through the molder).
 std::string diag_mold(const Value& v);
 // " %s" for each item of the buffer from max(p - 6, 0) to p + 5 that exists, then "\n".
 void diag_write_near(std::FILE* out, const Series* s, int32_t p);

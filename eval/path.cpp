@@ -8,11 +8,11 @@
 #include "core/date.h"
 #include "core/series.h"
 #include "core/symbol.h"
-#include "eval/diag.h"
 #include "eval/error.h"
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "ffi/ffi.h"
+#include "text/mold.h"
 
 namespace quarn {
 
@@ -263,11 +263,7 @@ void set_date_part(Value& d, const Value& sel, const Value& val) {
     }
 }
 
-uint8_t formed_first_byte(const Value& val) {
-    if (is_any_string(val.type)) return value_len(val) ? uint8_t(value_chars(val)[0]) : 0;
-    std::string text = diag_mold(val);
-    return text.empty() ? 0 : uint8_t(text[0]);
-}
+uint8_t formed_first_byte(const Value& val) { return uint8_t(form_to_text(val)[0]); }
 
 void set_series_item(Value& v, int64_t n, const Value& val) {
     if (n < 1 || n > value_len(v)) raise_error("out-of-range");

@@ -74,7 +74,7 @@ TEST_F(Control, Loops) {
         {"b: [] for i 1 5 2 [append b i] b", "[1 3 5]"},
         {"b: [] for i 5 1 -1 [append b i] b", "[5 4 3 2 1]"},
         {"b: [] for i 1 3 0 [append b i] b", "[1 2 3]"},
-        {"b: [] for i 1.0 2.0 0.5 [append b i] b", "[1 1.5 2]"},
+        {"b: [] for i 1.0 2.0 0.5 [append b i] b", "[1.0 1.5 2.0]"},
         {"b: [] for t 0:00 0:20 0:10 [append b t] length? b", "3"},
         {"b: [] foreach [a c] [1 2 3] [append b reduce [a c]] b", "[[1 2] [3 none]]"},
         {"b: [] foreach c \"ab\" [append b c] b", "[#\"a\" #\"b\"]"},

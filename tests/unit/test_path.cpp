@@ -24,7 +24,7 @@ TEST_F(Paths, ReadSelectors) {
         {"b/2", "1"},
         {"b/A", "1"},
         {"s/2", "#\"b\""},
-        {"bin/2", "#\"\x02\""},
+        {"bin/2", "#\"^B\""},
         {"f/file", "%dir/file"},
         {"g/file", "%dir/file"},
         {"f/3", "%dir/3"},
@@ -151,7 +151,7 @@ TEST_F(Paths, SetPathErrors) {
 
 TEST_F(Paths, StructFields) {
     Value spec = series_cells(read_code("[a [integer!] b [decimal!]]").series)[0];
-    ctx_set(root_context, "st", make_struct_value(struct_layout(spec)));
+    ctx_set(root_context, "st", make_struct(spec, make_none()));
     const Case cases[] = {
         {"st/a: 5 st/a", "5"},
         {":st/a", "5"},
