@@ -155,7 +155,7 @@ Value call_user(Function* f, Value* slots, int count) {
         for (int j = 0; j < f->refine_arg_counts[r]; ++j, ++a) store(s++, f->refine_arg_names[a]);
     }
 
-    Value result = do_block(f->body, frame);
+    Value result = do_block(f->body, f->keeps_context ? current_context : frame);
     if (eval_state.signal == SIGNAL_RETURN) {
         eval_state.signal = SIGNAL_NONE;
         result = eval_state.return_value;

@@ -39,6 +39,7 @@ void trace_error() {
     if (!std::getenv("Q2_TRACE")) return;  // read at each raise: errors are rare
     const Series* s = eval_state.trace_series;
     if (!eval_state.trace_is_block || !s || s->length == 0) return;
+    std::fflush(stdout);  // keep printed output ahead of the diagnostic
     std::fprintf(stderr, "** error '%s %s %s' near:", or_empty(last.id), or_empty(last.arg1),
                  or_empty(last.arg2));
     diag_write_near(stderr, s, eval_state.trace_pos);

@@ -59,6 +59,7 @@ struct DepthGuard {
 [[noreturn]] void not_defined(const Value& word, const Series* s, int32_t after) {
     Sym sym = word.word.sym;
     int in_root = ctx_find_key(root_context, word.word.canon) >= 0 ? 1 : 0;
+    std::fflush(stdout);  // keep printed output ahead of the diagnostic
     std::fprintf(stderr, "** not-defined '%s' idx=%d len=%d root?=%d near:", sym_text(sym),
                  int(after), int(s->length), in_root);
     diag_write_near(stderr, s, after);

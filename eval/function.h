@@ -50,6 +50,10 @@ struct Function {
     uint8_t is_native;
     uint8_t is_infix;
     uint8_t is_routine;
+    // A function maker: its body runs in the caller's context, not its own frame, so the
+    // functions and objects it makes resolve unbound words where it was called (its own
+    // arguments stay reachable through the words bound to its frame).
+    uint8_t keeps_context;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
 

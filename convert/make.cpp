@@ -1,0 +1,356 @@
+#include "convert/make.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/date.h"
+#include "core/gc.h"
+#include "core/series.h"
+#include "core/symbol.h"
+#include "eval/error.h"
+#include "eval/eval.h"
+#include "eval/function.h"
+#include "natives/bitset.h"
+#include "text/mold.h"
+
+namespace quarn {
+
+// ---- copies and clones -----------------------------------------------------------------
+
+namespace {
+
+bool is_copied_series(int t) { return is_any_string(t) || t == T_BINARY || is_any_block(t); }
+
+// Copies a buffer whole; cell buffers copy their blocks and parens the same way. The copy
+// is made with an explicit stack so deep nesting costs no C++ stack, and a buffer met again
+// (a block inside itself, or shared twice) maps to its one copy.
+Series* copy_buffer_deep(Series* root) {
+    struct Pending { Series* from; Series* to; };
+    gc_vector<Pending> done;
+    auto copy_of = [&](Series* s) -> Series* {
+        for (const auto& p : done)
+            if (p.from == s) return p.to;
+        Series* c = series_copy(s, 0, s->length);
+        done.push_back({s, c});
+        return c;
+    };
+    Series* top = copy_of(root);
+    for (size_t k = 0; k < done.size(); ++k) {
+        Series* c = done[k].to;
+        if (c->kind != SK_CELLS) continue;
+        for (int32_t i = 0; i < c->length; ++i) {
+            Value& item = series_cells(c)[i];
+            if (is_any_block(item.type)) item.series = copy_of(item.series);
+        }
+    }
+    return top;
+}
+
+// Copies a function body, rebinding words of `from_frame` to `to_frame` and words of
+// `from_obj` to `to_obj`, through blocks, parens and paths.
+Series* copy_rebound(Series* src, Context* from_frame, Context* to_frame, Context* from_obj,
+                     Context* to_obj, int depth) {
+    Series* out = series_copy(src, 0, src->length);
+    if (depth > 10000) return out;
+    for (int32_t i = 0; i < out->length; ++i) {
+        Value& item = series_cells(out)[i];
+        int t = item.type;
+        if (t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) {
+            if (item.word.binding == from_frame && from_frame) {
+                item.word.binding = to_frame;
+            } else if (item.word.binding == from_obj && from_obj) {
+                item.word.binding = to_obj;
+            }
+        } else if (is_cell_series(t) && item.series != src) {
+            item.series = copy_rebound(item.series, from_frame, to_frame, from_obj, to_obj, depth + 1);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Value copy_value_deep(const Value& v) {
+    if (!is_copied_series(v.type)) return v;
+    Value c = v;
+    c.series = is_any_block(v.type) ? copy_buffer_deep(v.series) : series_copy(v.series, 0, v.series->length);
+    return c;
+}
+
+Value clone_function(const Value& fn, Context* proto, Context* object) {
+    if (fn.type != T_FUNCTION) return fn;
+    const Function* old = fn.function;
+    auto* f = static_cast<Function*>(gc_alloc(sizeof(Function)));
+    *f = *old;
+    f->refs = 1;
+    f->parent = object;
+    Context* frame = ctx_new(object, old->frame ? old->frame->capacity : 1);
+    if (old->frame)
+        for (int32_t i = 0; i < old->frame->count; ++i)
+            ctx_append(frame, old->frame->names[i].name, old->frame->values[i]);
+    f->frame = frame;
+    if (is_cell_series(old->body.type)) {
+        f->body = old->body;
+        f->body.series = copy_rebound(old->body.series, old->frame, frame, proto, object, 0);
+    }
+    return make_function_value(T_FUNCTION, f);
+}
+
+// ---- objects ---------------------------------------------------------------------------
+
+namespace {
+
+// Binds a spec block to the object's context and evaluates it there: set-words store the
+// value of the expression after them, everything else is evaluated and dropped.
+void fill_object(Context* ctx, const Value& spec) {
+    if (spec.type != T_BLOCK) return;
+    bind_fields(spec.series, ctx, collect_set_words(spec.series));
+    add_missing_fields(spec.series, ctx);
+    Context* saved = current_context;
+    current_context = ctx;
+    struct Restore {
+        Context* saved;
+        ~Restore() { current_context = saved; }
+    } restore{saved};
+    int32_t pos = 0;
+    while (pos < spec.series->length) {
+        const Value& item = series_cells(spec.series)[pos];
+        if (item.type == T_SET_WORD) {
+            // Consecutive set-words all take the value of the expression after the last.
+            Value word = item;
+            ++pos;
+            Value v = eval_expression(spec, pos);
+            assign_set_word(word, v);
+        } else {
+            eval_expression(spec, pos);
+        }
+        if (eval_state.signal) break;
+    }
+}
+
+}  // namespace
+
+Value make_object_from_spec(const Value& spec) {
+    Context* ctx = ctx_new(current_context);
+    Value obj = make_object(ctx);
+    ctx_append(ctx, "self", obj);
+    fill_object(ctx, spec);
+    return obj;
+}
+
+Value make_object_from_prototype(Context* proto, const Value& spec, bool has_spec) {
+    Context* ctx = ctx_new(current_context, proto->count + 1);
+    Value obj = make_object(ctx);
+    for (int32_t i = 0; i < proto->count; ++i) {
+        Value v = proto->values[i];
+        if (v.type == T_OBJECT && v.context == proto) {
+            v = obj;  // a field holding the prototype itself (its `self`)
+        } else {
+            v = copy_value_deep(v);
+            if (v.type == T_FUNCTION) v = clone_function(v, proto, ctx);
+        }
+        ctx_append(ctx, proto->names[i].name, v);
+    }
+    ctx_set(ctx, "self", obj);
+    if (has_spec) fill_object(ctx, spec);
+    return obj;
+}
+
+// ---- numbers, dates and times from blocks ------------------------------------------------
+
+namespace {
+
+int64_t round_half_away(double d) {
+    double r = std::round(d);
+    if (!(r > -9.2e18 && r < 9.2e18)) return r > 0 ? INT64_MAX : (r < 0 ? INT64_MIN : 0);
+    return int64_t(r);
+}
+
+// An item read as an integer: itself, a rounded decimal, a char's code, else 0.
+int64_t item_integer(const Value& v) {
+    switch (v.type) {
+        case T_INTEGER: return v.integer;
+        case T_DECIMAL: return round_half_away(v.decimal);
+        case T_CHAR: return v.ch;
+        default: return 0;
+    }
+}
+
+Value time_from_block(const Value& block) {
+    if (!is_any_block(block.type) || value_len(block) <= 2) return make_time(0, 0);
+    const Value* it = value_cells(block);
+    // Wrapping arithmetic: the seconds of absurd hour counts wrap rather than overflow.
+    uint64_t secs = uint64_t(item_integer(it[0])) * 3600u + uint64_t(item_integer(it[1])) * 60u +
+                    uint64_t(item_integer(it[2]));
+    int64_t nanos = 0;
+    if (value_len(block) > 3) {
+        int64_t n = item_integer(it[3]);
+        // A fourth item counts nanoseconds when below a second, else whole seconds more.
+        if (n >= 0 && n < 1000000000) {
+            nanos = n;
+        }
+    }
+    return make_time(int64_t(secs), uint32_t(nanos));
+}
+
+}  // namespace
+
+bool date_from_block(const Value& block, Value* out) {
+    if (!is_any_block(block.type)) return false;
+    int32_t n = value_len(block);
+    if (n < 3 || n > 5) return false;
+    const Value* it = value_cells(block);
+    int64_t a = item_integer(it[0]), month = item_integer(it[1]), c = item_integer(it[2]);
+    if (month < 1 || month > 12) return false;
+    int64_t year = a > 99 ? a : c;
+    int64_t day = a > 99 ? c : a;
+    if (year < 0 || year > 9999) return false;
+    Value d = make_date(days_from_civil(year, month, day));
+    if (n >= 4) {
+        if (it[3].type != T_TIME) return false;
+        d.date.seconds = it[3].time.seconds;
+        d.date.nanos = it[3].time.nanos;
+        d.date.has_time = 1;
+    }
+    if (n == 5) {
+        if (it[4].type != T_TIME) return false;
+        d.date.zone = int16_t(it[4].time.seconds / 60);
+    }
+    *out = d;
+    return true;
+}
+
+// ---- the natives -------------------------------------------------------------------------
+
+namespace {
+
+std::string_view text_of(const Value& v) {
+    if (is_any_string(v.type)) return value_text(v);
+    return form_to_text(v);
+}
+
+Value make_image_from(const Value& spec) {
+    auto side = [](const Value& v, int32_t* w, int32_t* h) {
+        if (v.type == T_PAIR) {
+            *w = int32_t(std::clamp<int64_t>(v.pair.x, 1, INT32_MAX));
+            *h = int32_t(std::clamp<int64_t>(v.pair.y, 1, INT32_MAX));
+        } else if (v.type == T_INTEGER) {
+            *w = *h = int32_t(std::clamp<int64_t>(v.integer, 1, INT32_MAX));
+        } else {
+            *w = *h = 1;
+        }
+    };
+    if (spec.type == T_IMAGE) return spec;
+    int32_t w, h;
+    if (spec.type != T_BLOCK) {
+        side(spec, &w, &h);
+        return make_image(w, h);
+    }
+    int32_t n = value_len(spec);
+    const Value* it = value_cells(spec);
+    side(n > 0 ? it[0] : make_none(), &w, &h);
+    Value img = make_image(w, h);
+    if (n < 2) return img;
+    uint8_t px[4] = {0, 0, 0, 0};
+    if (it[1].type == T_TUPLE) {
+        std::memcpy(px, it[1].tuple, 3);
+        px[3] = it[1].length > 3 ? it[1].tuple[3] : 0;
+    }
+    if (n > 2 && it[2].type == T_INTEGER) px[3] = uint8_t(it[2].integer);
+    uint8_t* p = img.image->pixels;
+    for (int64_t i = 0; i < int64_t(w) * h; ++i, p += 4) std::memcpy(p, px, 4);
+    return img;
+}
+
+Value make_from_datatype(int type, const Value* args, int count) {
+    const Value& spec = args[1];
+    switch (type) {
+        case T_INTEGER: return spec.type == T_INTEGER ? spec : make_integer(0);
+        case T_DECIMAL: return spec.type == T_DECIMAL ? spec : make_decimal(0.0);
+        case T_STRING:
+            return spec.type == T_INTEGER ? make_string("") : make_string(form_to_text(spec));
+        case T_BINARY:
+            if (spec.type == T_STRING) {
+                std::string_view t = value_text(spec);
+                return make_binary(t.data(), int32_t(t.size()));
+            }
+            return spec.type == T_BINARY ? spec : make_binary(nullptr, 0);
+        case T_BLOCK: {
+            if (spec.type == T_INTEGER) return make_block(int32_t(std::clamp<int64_t>(spec.integer, 1, 1 << 24)));
+            if (spec.type == T_BLOCK) return spec;
+            Value b = make_block(1);
+            series_append_cell(b.series, spec);
+            return b;
+        }
+        case T_WORD: case T_SET_WORD: case T_GET_WORD: case T_LIT_WORD: case T_REFINEMENT: {
+            if (is_any_word(spec.type)) return make_word(type, spec.word.sym);
+            return make_word(type, spec.type == T_STRING ? value_text(spec) : text_of(spec));
+        }
+        case T_FILE: return make_string_typed(T_FILE, text_of(spec));
+        case T_OBJECT: return make_object_from_spec(spec);
+        case T_FUNCTION: {
+            Value body = count >= 3 ? args[2] : make_block();
+            Function* f = make_function(spec, body);
+            if (count >= 4 && args[3].type != T_UNSET && f->arg_count > 0 && f->frame)
+                ctx_set(f->frame, f->arg_names[0], args[3]);
+            return make_function_value(T_FUNCTION, f);
+        }
+        case T_TIME:
+            if (spec.type == T_TIME) return spec;
+            return time_from_block(spec);
+        case T_DATE: {
+            if (spec.type == T_DATE) return spec;
+            if (is_any_block(spec.type)) {
+                Value d;
+                if (!date_from_block(spec, &d)) raise_error("invalid-arg", "date");
+                return d;
+            }
+            return make_date(0);
+        }
+        case T_IMAGE: return make_image_from(spec);
+        case T_BITSET: {
+            if (spec.type == T_BLOCK) return charset_from_block(spec);
+            Value set = empty_bitset();
+            if (spec.type == T_STRING) bitset_add_text(set, value_text(spec));
+            return set;
+        }
+        default: return make_datatype(type);
+    }
+}
+
+// Hooks for datatypes whose makers live in other layers (tuples, pairs, routines, structs).
+}  // namespace
+
+MakeHook make_hooks[TYPE_COUNT] = {};
+
+void n_make(Value* result, Value* args, int count) {
+    const Value& target = args[0];
+    if (target.type == T_DATATYPE) {
+        int type = int(target.datatype);
+        if (type >= 0 && type < TYPE_COUNT && make_hooks[type]) {
+            *result = make_hooks[type](args, count);
+            return;
+        }
+        *result = make_from_datatype(type, args, count);
+        return;
+    }
+    if (target.type == T_OBJECT) {
+        *result = make_object_from_prototype(target.context, args[1], count >= 2);
+        return;
+    }
+    int32_t cap = args[1].type == T_INTEGER && args[1].integer > 0
+                      ? int32_t(std::min<int64_t>(args[1].integer, 1 << 24)) : 1;
+    switch (target.type) {
+        case T_STRING: *result = make_series(T_STRING, series_new(SK_CHARS, cap)); break;
+        case T_BINARY: *result = make_series(T_BINARY, series_new(SK_BYTES, cap)); break;
+        case T_BLOCK: case T_PAREN: *result = make_series(target.type, series_new(SK_CELLS, cap)); break;
+        default: *result = target;
+    }
+}
+
+void n_construct(Value* result, Value* args, int) {
+    *result = make_object_from_spec(args[0]);
+}
+
+}  // namespace quarn

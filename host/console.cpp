@@ -1,0 +1,132 @@
+#include "host/console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <editline/readline.h>
+
+#include "core/context.h"
+#include "core/series.h"
+#include "eval/error.h"
+#include "eval/eval.h"
+#include "host/startup.h"
+#include "text/mold.h"
+#include "text/scan.h"
+#include "text/script_header.h"
+
+namespace quarn {
+
+Value run_top(const Value& block) {
+    Value result = make_none();
+    {
+        TrapScope trap(true, false);
+        try {
+            result = do_block_here(block);
+        } catch (const RaisedError&) {
+            const LastError& e = last_error();
+            std::fflush(stdout);
+            std::fprintf(stderr, "** Script error: %s %s %s\n", e.id ? e.id : "", e.arg1 ? e.arg1 : "",
+                         e.arg2 ? e.arg2 : "");
+            std::fflush(stderr);
+            result = make_none();
+        }
+    }
+    eval_state.signal = SIGNAL_NONE;
+    eval_state.return_value = make_none();
+    return result;
+}
+
+namespace {
+
+int run_script(const char* path) {
+    Value header = make_none();
+    Value block = scan_file(path, &header);  // cannot-open here ends the process: no trap yet
+    if (header.type == T_BLOCK) set_script_header(header);
+    if (block.type == T_BLOCK) run_top(block);
+    std::fflush(stdout);
+    return 0;
+}
+
+void evaluate_line(std::string_view line) {
+    Value result = run_top(scan_text(line));
+    if (result.type != T_NONE && result.type != T_UNSET) {
+        Value text = mold_to_string(result, true);
+        std::string_view t = value_text(text);
+        std::fwrite("== ", 1, 3, stdout);
+        std::fwrite(t.data(), 1, t.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+// Lines of at most 8191 characters: a longer line is read in pieces, each a line of its own.
+bool read_piped_line(std::string& line) {
+    char buffer[8192];
+    if (!std::fgets(buffer, sizeof buffer, stdin)) return false;
+    line.assign(buffer);
+    return true;
+}
+
+}  // namespace
+
+void run_console() {
+    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    std::string line;
+    for (;;) {
+        if (terminal) {
+            std::fflush(stdout);
+            char* typed = readline(">> ");
+            if (!typed) break;
+            line = typed;
+            std::free(typed);
+            if (!line.empty()) add_history(line.c_str());
+        } else {
+            std::fputs(">> ", stdout);
+            std::fflush(stdout);
+            if (!read_piped_line(line)) break;
+            if (line.empty() || line[0] == '\n') continue;
+        }
+        if (line.empty()) continue;
+        evaluate_line(line);
+    }
+    std::fflush(stdout);
+}
+
+int run_command_line(int argc, char** argv) {
+    if (argc <= 1) {
+        run_console();
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-') return run_script(arg);
+        if (!std::strcmp(arg, "-s")) {
+            if (i + 1 < argc) return run_script(argv[i + 1]);
+            continue;
+        }
+        if (!std::strcmp(arg, "--do")) {
+            if (i + 1 < argc) {
+                run_top(scan_text(argv[i + 1]));
+                std::fflush(stdout);
+                return 0;
+            }
+            continue;
+        }
+        if (!std::strcmp(arg, "-v") || !std::strcmp(arg, "--version")) {
+            std::printf("QUARN/Rizi %s (%s)\n", VERSION_TEXT, BUILD_TAG);
+            return 0;
+        }
+        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
+            std::printf("Usage: quarn-view [options] [script]\n"
+                        "  -s file   run script\n  -q        quiet\n  --do code run code\n");
+            return 0;
+        }
+        // -q, --quiet and unknown options are accepted and ignored.
+    }
+    return 0;
+}
+
+}  // namespace quarn
