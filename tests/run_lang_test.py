@@ -37,7 +37,7 @@ def main():
         for line in f.read().splitlines():
             if line.startswith(";; env "):
                 name, _, value = line[7:].partition("=")
-                env[name] = value
+                env[name] = value.replace("{dir}", os.path.dirname(os.path.abspath(path)))
             elif line.startswith(";; args "):
                 folder = os.path.dirname(os.path.abspath(path))
                 args = [a.replace("{dir}", folder) for a in line[8:].split()]
@@ -49,14 +49,17 @@ def main():
                 inputs.append(line[len(PROMPT):])
                 expected.append(line)
             else:
-                expected.append(line)
+                expected.append(line.replace("{dir}", os.path.dirname(os.path.abspath(path))))
     stdin = "".join(i + "\n" for i in inputs)
     proc = subprocess.run([exe] + args, input=stdin.encode("latin-1"),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           env=env, timeout=120)
     out = proc.stdout.decode("latin-1")
-    if out.startswith(BANNER):
-        out = out.split("\n", 1)[1] if "\n" in out else ""
+    # The banner line, wherever start-up output put it.
+    at = out.find(BANNER)
+    if at >= 0 and (at == 0 or out[at - 1] == "\n"):
+        end = out.find("\n", at)
+        out = out[:at] + (out[end + 1:] if end >= 0 else "")
     # Put back what was typed after each prompt, as a terminal would show it.
     pieces = out.split(PROMPT)
     actual_text = pieces[0]
