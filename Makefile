@@ -3,11 +3,13 @@
 #   make run    installs what is missing, builds, starts the interpreter (ARGS='script.qn')
 
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgc-dev libgtest-dev libbenchmark-dev \
-            zlib1g-dev libstb-dev libffi-dev libcurl4-openssl-dev libedit-dev
+            zlib1g-dev libstb-dev libffi-dev libcurl4-openssl-dev libedit-dev ccache
 BUILD    := build
 BUILD_SAN:= build-san
 JOBS     ?= $(shell nproc)
 CMAKE_GEN:= -G Ninja
+# Lets ccache (when installed) reuse objects across work trees of one parent folder.
+export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 
 .PHONY: all deps build build-san test run bench clean
 
