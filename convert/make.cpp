@@ -117,11 +117,11 @@ void fill_object(Context* ctx, const Value& spec) {
     while (pos < spec.series->length) {
         const Value& item = series_cells(spec.series)[pos];
         if (item.type == T_SET_WORD) {
-            // Consecutive set-words all take the value of the expression after the last.
-            Value word = item;
+            // `a: b: 1` sets b while evaluating the expression after a.
+            Sym name = item.word.sym;
             ++pos;
             Value v = eval_expression(spec, pos);
-            assign_set_word(word, v);
+            ctx_set(ctx, name, v);
         } else {
             eval_expression(spec, pos);
         }
@@ -347,6 +347,49 @@ void n_make(Value* result, Value* args, int count) {
         case T_BLOCK: case T_PAREN: *result = make_series(target.type, series_new(SK_CELLS, cap)); break;
         default: *result = target;
     }
+}
+
+// with prototype spec: a clone of the prototype filled from a spec of set-words (whose
+// expressions are evaluated) and plain words (whose next item is taken as it is, a paren
+// evaluated).
+void n_with(Value* result, Value* args, int) {
+    Context* proto = args[0].type == T_OBJECT ? args[0].context : nullptr;
+    Context* ctx = ctx_new(current_context, proto ? proto->count + 1 : 16);
+    Value obj = make_object(ctx);
+    if (proto) {
+        for (int32_t i = 0; i < proto->count; ++i) {
+            Value v = copy_value_deep(proto->values[i]);
+            if (v.type == T_FUNCTION) v = clone_function(v, proto, ctx);
+            ctx_append(ctx, proto->names[i].name, v);
+        }
+    }
+    ctx_set(ctx, "self", obj);
+    const Value spec = args[1];
+    if (spec.type == T_BLOCK) {
+        bind_fields(spec.series, ctx, collect_set_words(spec.series));
+        Context* saved = current_context;
+        current_context = ctx;
+        struct Restore {
+            Context* saved;
+            ~Restore() { current_context = saved; }
+        } restore{saved};
+        int32_t pos = 0;
+        while (pos < spec.series->length && !eval_state.signal) {
+            const Value item = series_cells(spec.series)[pos++];
+            if (item.type == T_SET_WORD) {
+                Value v = eval_expression(spec, pos);
+                ctx_set(ctx, item.word.sym, v);
+            } else if (item.type == T_WORD) {
+                Value v = make_none();
+                if (pos < spec.series->length) {
+                    const Value next = series_cells(spec.series)[pos++];
+                    v = next.type == T_PAREN ? do_block_here(next) : next;
+                }
+                ctx_set(ctx, item.word.sym, v);
+            }
+        }
+    }
+    *result = obj;
 }
 
 void n_construct(Value* result, Value* args, int) {

@@ -41,5 +41,6 @@ extern MakeHook make_hooks[TYPE_COUNT];
 // Handlers.
 void n_make(Value* result, Value* args, int count);
 void n_construct(Value* result, Value* args, int count);
+void n_with(Value* result, Value* args, int count);
 
 }  // namespace quarn

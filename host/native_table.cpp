@@ -367,6 +367,7 @@ const NativeRow CONVERT_NATIVES[] = {
     {"make", "type spec", n_make},
     {"construct", "block /with object", n_construct},
     {"charset", "chars", n_charset},
+    {"with", "prototype spec", n_with},
 };
 
 struct RowTable {

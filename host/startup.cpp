@@ -11,9 +11,11 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "host/boot.h"
+#include "host/error_text.h"
 #include "host/native_table.h"
 #include "natives/bitset.h"
 #include "text/mold.h"
+#include "text/mold_natives.h"
 #include "text/scan.h"
 
 namespace quarn {
@@ -277,6 +279,8 @@ bool run_module(const Value& block, std::string_view name) {
 
 void startup_core() {
     install_error_handlers();
+    mold_set_error_message_writer(write_error_message);
+    mold_set_print_reducer(reduce_block);
     root_context = current_context = ctx_new(nullptr, 2048);
     int count = 0;
     const NativeRow* rows = native_table_build(&count);

@@ -35,3 +35,17 @@
 == true
 >> system/view/screen-face/size
 == 1024x768
+>> o: make object! [a: 1 f: func [] [a]] none
+>> p: make o [a: 2] none
+>> p/f
+== 2
+>> o/f
+== 1
+>> q: with o [a: 5 b (7) c [x]] none
+>> reduce [q/a q/b q/c q/f]
+== [5 7 [x] 5]
+>> try [foo]
+** not-defined 'foo' idx=1 len=1 root?=0 near: foo
+== make error! "foo has no value"
+>> print ["x" system/product]
+x Rizi
