@@ -45,6 +45,7 @@ run: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bench/startup.sh $(BUILD)/quarn-view
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
