@@ -11,6 +11,7 @@
 #include "convert/make.h"
 #include "eval/natives.h"
 #include "host/natives_host.h"
+#include "natives/arith.h"
 #include "natives/bitset.h"
 #include "text/mold_natives.h"
 
@@ -391,6 +392,7 @@ const NativeRow* native_table_build(int* count) {
         const RowTable sources[] = {
             {EVAL_NATIVES, EVAL_NATIVE_COUNT}, table(TEXT_NATIVES), table(CONVERT_NATIVES),
             {HOST_NATIVES, HOST_NATIVE_COUNT},
+            {ARITH_NATIVES, ARITH_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

@@ -51,6 +51,11 @@ void mold_tuple(Series* out, const Value& v) {
 
 void mold_time(Series* out, int64_t seconds, uint32_t nanos) {
     uint64_t s = uint64_t(seconds);
+    // A negative time shorter than a second keeps its sign in the nanoseconds.
+    if (seconds == 0 && int32_t(nanos) < 0) {
+        mold_append_char(out, '-');
+        nanos = uint32_t(-int64_t(int32_t(nanos)));
+    }
     if (seconds < 0) {
         mold_append_char(out, '-');
         s = 0 - s;

@@ -91,6 +91,9 @@ Value scan_time(Scanner& s, const char* digits, bool negative) {
     }
     s.p = q;
     int64_t secs = clock_seconds(c);
+    // The sign lives in the seconds; a negative time under a second keeps it in the
+    // nanoseconds, stored negated.
+    if (negative && secs == 0) return make_time(0, uint32_t(-int32_t(c.nanos)));
     return make_time(negative ? int64_t(0 - uint64_t(secs)) : secs, c.nanos);
 }
 
