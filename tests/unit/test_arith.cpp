@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/series.h"
 #include "eval/error.h"
@@ -407,4 +408,39 @@ TEST(ArithNatives, RandomStaysInRange) {
     for (int& d : first) d = random_draw();
     random_seed(7);
     for (int d : first) EXPECT_EQ(random_draw(), d);
+}
+
+// Every operation over every pair of sample values, extremes included: each result is a
+// value or one of the dispatcher's two errors, and nothing traps (the sanitizer build
+// reports any undefined behaviour on the way).
+TEST(ArithDispatch, EveryPairOfSamplesIsAValueOrAnError) {
+    const char* samples =
+        "0 1 -1 9223372036854775807 -9223372036854775808 0.0 -0.0 2.5 1e308 -1e308 "
+        "$0 $1.25 -$922337203685477.5808 "
+        "0:00 -0:00:00.5 1:30 0:00:01.999999999 "
+        "1-Jan-2000 1-Jan-2000/23:59:59+5:30 31-Dec-1969 "
+        "#\"a\" #\"^@\" 0x0 1x-1 9223372036854775807x-9223372036854775808 "
+        "1.2.3 255.255.255.255 0.0.0.0.0.0.0.0.0.0 \"s\" [b] none";
+    Value block = scan_text(samples);
+    // Samples the scanner cannot form as numbers are added directly.
+    Value extra[] = {make_decimal(NAN), make_decimal(INFINITY), make_decimal(-INFINITY),
+                     make_money(INT64_MIN), make_time(INT64_MAX, 999999999),
+                     make_time(INT64_MIN, 0), make_date_time(INT64_MAX, 86399, 0, 0),
+                     make_none()};
+    std::vector<Value> values(value_cells(block), value_cells(block) + value_len(block));
+    values.insert(values.end(), std::begin(extra), std::end(extra));
+    int errors = 0, results = 0;
+    for (int op = OP_ADD; op <= OP_POWER; ++op)
+        for (const Value& a : values)
+            for (const Value& b : values) {
+                std::string r = outcome([&] { return arith_dispatch(a, b, ArithOp(op)); });
+                if (r[0] == '!') {
+                    ++errors;
+                    EXPECT_TRUE(r.rfind("!cannot-use ", 0) == 0 || r == "!divide-by-zero") << r;
+                } else {
+                    ++results;
+                }
+            }
+    EXPECT_GT(results, 1000);
+    EXPECT_GT(errors, 1000);
 }
