@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/date.h"
 #include "core/series.h"
 #include "eval/error.h"
 #include "natives/arith.h"
@@ -443,4 +446,44 @@ TEST(ArithDispatch, EveryPairOfSamplesIsAValueOrAnError) {
             }
     EXPECT_GT(results, 1000);
     EXPECT_GT(errors, 1000);
+}
+
+// `now` in a zone 5:30 east of UTC: the zone slot, the date with its time and zone, and
+// the tenth refinement (/utc), which breaks the same clock down in UTC with zone 0.
+TEST(ArithNow, LocalAndUtcBreakdowns) {
+    const char* saved = std::getenv("TZ");
+    std::string old = saved ? saved : "";
+    setenv("TZ", "XST-5:30", 1);
+    tzset();
+    NativeHandler now = handler("now");
+    Value slots[10];
+    auto call = [&](int refinement) {
+        for (Value& s : slots) s = make_none();
+        if (refinement >= 0) slots[refinement] = make_logic(true);
+        Value r;
+        now(&r, slots, 10);
+        return r;
+    };
+    enum { YEAR, MONTH, DAY, TIME, ZONE, DATE, WEEKDAY, YEARDAY, PRECISE, UTC };
+    Value zone = call(ZONE);
+    EXPECT_EQ(zone.type, T_TIME);
+    EXPECT_EQ(zone.time.seconds, 330 * 60);
+    Value local = call(-1);
+    Value utc = call(UTC);
+    ASSERT_EQ(local.type, T_DATE);
+    EXPECT_EQ(local.date.zone, 330);
+    EXPECT_EQ(local.date.has_time, 1);
+    EXPECT_EQ(local.date.nanos, 0u);
+    EXPECT_EQ(utc.date.zone, 0);
+    // The same instant, unless the clock ticked between the calls.
+    int64_t diff = (local.date.day - utc.date.day) * 86400 + local.date.seconds - utc.date.seconds;
+    EXPECT_TRUE(diff >= 330 * 60 && diff <= 330 * 60 + 1) << diff;
+    Value date = call(DATE);
+    EXPECT_EQ(date.date.has_time, 0);
+    EXPECT_EQ(date.date.seconds, 0);
+    EXPECT_EQ(date.date.zone, 0);
+    EXPECT_EQ(call(WEEKDAY).integer, quarn::weekday(local.date.day));
+    if (saved) setenv("TZ", old.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
