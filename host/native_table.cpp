@@ -13,6 +13,8 @@
 #include "host/natives_host.h"
 #include "natives/arith.h"
 #include "natives/bitset.h"
+#include "natives/compare.h"
+#include "natives/series.h"
 #include "text/mold_natives.h"
 
 namespace quarn {
@@ -393,6 +395,7 @@ const NativeRow* native_table_build(int* count) {
             {EVAL_NATIVES, EVAL_NATIVE_COUNT}, table(TEXT_NATIVES), table(CONVERT_NATIVES),
             {HOST_NATIVES, HOST_NATIVE_COUNT},
             {ARITH_NATIVES, ARITH_NATIVE_COUNT},
+            {COMPARE_NATIVES, COMPARE_NATIVE_COUNT}, {SERIES_NATIVES, SERIES_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

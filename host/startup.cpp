@@ -39,6 +39,8 @@ const char* const OPERATORS[][2] = {
     {"**", "power"},        {"//", "remainder"}, {"=", "equal?"},          {"<>", "not-equal?"},
     {"<", "lesser?"},       {">", "greater?"},  {"<=", "lesser-or-equal?"}, {">=", "greater-or-equal?"},
     {"and", "and~"},        {"or", "or~"},      {"xor", "xor~"},
+    // The strict and identity comparisons.
+    {"==", "strict-equal?"}, {"!=", "not-equal?"}, {"!==", "strict-not-equal?"}, {"=?", "same?"},
 };
 
 // ---- step 4: datatype words ---------------------------------------------------------------

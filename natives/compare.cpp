@@ -1,0 +1,189 @@
+// Equality, ordering and search matching of values, and the comparison natives.
+#include "natives/compare.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/series.h"
+#include "core/symbol.h"
+#include "eval/error.h"
+
+namespace quarn {
+
+namespace {
+
+template <class T>
+int order(T a, T b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+// An integer against a double, exactly (no rounding of large integers); NaN orders as 0.
+int compare_int_decimal(int64_t i, double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775808.0) return -1;
+    if (d < -9223372036854775808.0) return 1;
+    double whole = std::trunc(d);
+    int64_t w = static_cast<int64_t>(whole);
+    if (i != w) return i < w ? -1 : 1;
+    double frac = d - whole;
+    return frac > 0 ? -1 : frac < 0 ? 1 : 0;
+}
+
+bool is_text_series(int t) { return is_any_string(t) || t == T_BINARY; }
+
+int64_t date_instant(const Value& v) {
+    return v.date.day * 86400 + v.date.seconds - int64_t(v.date.zone) * 60;
+}
+
+bool equal_same_type(const Value& a, const Value& b, bool strict, int depth);
+
+bool blocks_equal(const Value& a, const Value& b, bool strict, int depth) {
+    int32_t n = value_len(a);
+    if (n != value_len(b)) return false;
+    if (a.series == b.series && a.index == b.index) return true;
+    if (depth >= COMPARE_DEPTH_MAX) raise_error("stack-overflow");
+    const Value* x = value_cells(a);
+    const Value* y = value_cells(b);
+    for (int32_t i = 0; i < n; ++i) {
+        if (x[i].type != y[i].type) {
+            if (!strict && is_number(x[i].type) && is_number(y[i].type) &&
+                values_equal(x[i], y[i], false))
+                continue;
+            return false;
+        }
+        if (!equal_same_type(x[i], y[i], strict, depth + 1)) return false;
+    }
+    return true;
+}
+
+bool equal_same_type(const Value& a, const Value& b, bool strict, int depth) {
+    switch (a.type) {
+        case T_NONE:
+        case T_UNSET: return true;
+        case T_INTEGER:
+        case T_MONEY: return a.integer == b.integer;
+        case T_DECIMAL: return a.decimal == b.decimal;
+        case T_CHAR: return a.ch == b.ch;
+        case T_TUPLE: return a.length == b.length && std::memcmp(a.tuple, b.tuple, a.length) == 0;
+        case T_PAIR: return a.pair.x == b.pair.x && a.pair.y == b.pair.y;
+        case T_TIME: return a.time.seconds == b.time.seconds && a.time.nanos == b.time.nanos;
+        case T_DATE: return date_instant(a) == date_instant(b);
+        case T_BLOCK:
+        case T_PAREN: return blocks_equal(a, b, strict, depth);
+        default: break;
+    }
+    if (is_text_series(a.type)) {
+        int32_t n = value_len(a);
+        return n == value_len(b) && (n == 0 || std::memcmp(value_bytes(a), value_bytes(b), size_t(n)) == 0);
+    }
+    if (is_any_word(a.type)) return sym_same(a.word.sym, b.word.sym);
+    return a.raw[0] == b.raw[0];
+}
+
+}  // namespace
+
+int compare_bytes(const uint8_t* a, int32_t na, const uint8_t* b, int32_t nb, bool fold) {
+    int32_t n = na < nb ? na : nb;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t x = fold ? fold_byte(a[i]) : a[i];
+        uint8_t y = fold ? fold_byte(b[i]) : b[i];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return order(na, nb);
+}
+
+bool values_equal(const Value& a, const Value& b, bool strict) {
+    if (a.type == b.type) return equal_same_type(a, b, strict, 0);
+    if (strict) return false;
+    if (a.type == T_INTEGER && b.type == T_DECIMAL) return compare_int_decimal(a.integer, b.decimal) == 0 && !std::isnan(b.decimal);
+    if (a.type == T_DECIMAL && b.type == T_INTEGER) return compare_int_decimal(b.integer, a.decimal) == 0 && !std::isnan(a.decimal);
+    return false;
+}
+
+int compare_values(const Value& a, const Value& b) {
+    if (a.type == T_DECIMAL || b.type == T_DECIMAL) {
+        if (a.type == T_DECIMAL && b.type == T_DECIMAL) return order(a.decimal, b.decimal);
+        if (a.type == T_INTEGER) return compare_int_decimal(a.integer, b.decimal);
+        if (b.type == T_INTEGER) return -compare_int_decimal(b.integer, a.decimal);
+        return 0;
+    }
+    if (is_any_word(a.type) && is_any_word(b.type)) {
+        const char* x = sym_text(a.word.sym);
+        const char* y = sym_text(b.word.sym);
+        return compare_bytes(reinterpret_cast<const uint8_t*>(x), int32_t(sym_length(a.word.sym)),
+                             reinterpret_cast<const uint8_t*>(y), int32_t(sym_length(b.word.sym)), true);
+    }
+    if (a.type != b.type) return 0;
+    switch (a.type) {
+        case T_INTEGER:
+        case T_MONEY: return order(a.integer, b.integer);
+        case T_CHAR: return order(a.ch, b.ch);
+        case T_PAIR: return a.pair.x != b.pair.x ? order(a.pair.x, b.pair.x) : order(a.pair.y, b.pair.y);
+        case T_TUPLE: {
+            int n = a.length > b.length ? a.length : b.length;
+            for (int i = 0; i < n && i < 10; ++i)
+                if (a.tuple[i] != b.tuple[i]) return order(a.tuple[i], b.tuple[i]);
+            return 0;
+        }
+        case T_DATE: return order(date_instant(a), date_instant(b));
+        case T_TIME:
+            return a.time.seconds != b.time.seconds ? order(a.time.seconds, b.time.seconds)
+                                                    : order(a.time.nanos, b.time.nanos);
+        case T_STRING:
+            // Whole buffers from their heads: the order of the texts, not of the positions.
+            return compare_bytes(series_bytes(a.series), a.series->length, series_bytes(b.series),
+                                 b.series->length, false);
+        default: return 0;
+    }
+}
+
+bool find_match(const Value& item, const Value& value, bool exact_case) {
+    if (value.type == T_DATATYPE) return item.type == value.datatype;
+    if (!exact_case) {
+        if (item.type == T_CHAR && value.type == T_CHAR) return fold_byte(item.ch) == fold_byte(value.ch);
+        if (item.type == T_STRING && value.type == T_STRING) {
+            int32_t n = value_len(item);
+            return n == value_len(value) &&
+                   compare_bytes(value_bytes(item), n, value_bytes(value), n, true) == 0;
+        }
+    }
+    return values_equal(item, value, false);
+}
+
+namespace {
+
+bool is_positional_series(int t) { return is_any_string(t) || t == T_BINARY || is_any_block(t); }
+
+void n_equal(Value* r, Value* a, int) { *r = make_logic(values_equal(a[0], a[1], false)); }
+void n_not_equal(Value* r, Value* a, int) { *r = make_logic(!values_equal(a[0], a[1], false)); }
+bool strict_equal(const Value& a, const Value& b) { return a.type == b.type && values_equal(a, b, true); }
+void n_strict_equal(Value* r, Value* a, int) { *r = make_logic(strict_equal(a[0], a[1])); }
+void n_strict_not_equal(Value* r, Value* a, int) { *r = make_logic(!strict_equal(a[0], a[1])); }
+
+// Two series values are the same when they share one buffer at one position.
+void n_same(Value* r, Value* a, int) {
+    if (is_positional_series(a[0].type) && is_positional_series(a[1].type))
+        *r = make_logic(a[0].series == a[1].series && a[0].index == a[1].index);
+    else
+        *r = make_logic(values_equal(a[0], a[1], true));
+}
+
+void n_lesser(Value* r, Value* a, int) { *r = make_logic(compare_values(a[0], a[1]) < 0); }
+void n_greater(Value* r, Value* a, int) { *r = make_logic(compare_values(a[0], a[1]) > 0); }
+void n_lesser_or_equal(Value* r, Value* a, int) { *r = make_logic(compare_values(a[0], a[1]) <= 0); }
+void n_greater_or_equal(Value* r, Value* a, int) { *r = make_logic(compare_values(a[0], a[1]) >= 0); }
+
+}  // namespace
+
+const NativeRow COMPARE_NATIVES[] = {
+    {"equal?", "value1 value2", n_equal},
+    {"not-equal?", "value1 value2", n_not_equal},
+    {"strict-equal?", "value1 value2", n_strict_equal},
+    {"strict-not-equal?", "value1 value2", n_strict_not_equal},
+    {"same?", "value1 value2", n_same},
+    {"lesser?", "value1 value2", n_lesser},
+    {"greater?", "value1 value2", n_greater},
+    {"lesser-or-equal?", "value1 value2", n_lesser_or_equal},
+    {"greater-or-equal?", "value1 value2", n_greater_or_equal},
+};
+const int COMPARE_NATIVE_COUNT = int(sizeof COMPARE_NATIVES / sizeof COMPARE_NATIVES[0]);
+
+}  // namespace quarn
