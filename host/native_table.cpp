@@ -396,6 +396,8 @@ const NativeRow* native_table_build(int* count) {
             {HOST_NATIVES, HOST_NATIVE_COUNT},
             {ARITH_NATIVES, ARITH_NATIVE_COUNT},
             {COMPARE_NATIVES, COMPARE_NATIVE_COUNT}, {SERIES_NATIVES, SERIES_NATIVE_COUNT},
+            {SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT}, {FIND_NATIVES, FIND_NATIVE_COUNT},
+            {SORT_NATIVES, SORT_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

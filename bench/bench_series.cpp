@@ -1,0 +1,133 @@
+// Series natives on large inputs: sort 200,000 integers and 50,000 strings, find a string
+// in a 1 MB string (ignoring case and exact), append one million integers to a block, and
+// unique over 100,000 values. Handlers are called directly with their argument slots.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "core/gc.h"
+#include "core/series.h"
+#include "natives/series.h"
+
+using namespace quarn;
+
+namespace {
+
+NativeHandler handler(const NativeRow* rows, int count, std::string_view name) {
+    for (int i = 0; i < count; ++i)
+        if (name == rows[i].name) return rows[i].handler;
+    return nullptr;
+}
+
+void setup() {
+    static bool done = false;
+    if (!done) gc_init();
+    done = true;
+}
+
+Value random_integers(int n) {
+    std::mt19937_64 rng(42);
+    Value b = make_block(n);
+    for (int i = 0; i < n; ++i) series_append_cell(b.series, make_integer(int64_t(rng() % 1000000)));
+    return b;
+}
+
+Value random_strings(int n) {
+    std::mt19937 rng(7);
+    Value b = make_block(n);
+    char text[9] = {};
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < 8; ++k) text[k] = char((rng() % 2 ? 'a' : 'A') + rng() % 26);
+        series_append_cell(b.series, make_string(text));
+    }
+    return b;
+}
+
+void run_sort(benchmark::State& state, const Value& input) {
+    NativeHandler sort = handler(SORT_NATIVES, SORT_NATIVE_COUNT, "sort");
+    Value slots[10];
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Value& v : slots) v = make_none();
+        slots[0] = make_series(T_BLOCK, series_copy(input.series, 0, input.series->length));
+        state.ResumeTiming();
+        Value result;
+        sort(&result, slots, 10);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_SortIntegers200k(benchmark::State& state) {
+    setup();
+    run_sort(state, random_integers(200000));
+}
+BENCHMARK(BM_SortIntegers200k)->Unit(benchmark::kMillisecond);
+
+void BM_SortStrings50k(benchmark::State& state) {
+    setup();
+    run_sort(state, random_strings(50000));
+}
+BENCHMARK(BM_SortStrings50k)->Unit(benchmark::kMillisecond);
+
+// The needle sits at the very end of 1 MB of letters; state.range(0) is /case.
+void BM_FindIn1MB(benchmark::State& state) {
+    setup();
+    std::mt19937 rng(3);
+    std::string text(1 << 20, 'a');
+    for (char& c : text) c = char('a' + rng() % 26);
+    std::memcpy(&text[text.size() - 12], "NEEDLE-found", 12);
+    Value hay = make_string(text);
+    Value needle = make_string("needle-FOUND");
+    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
+    Value slots[15];
+    for (Value& v : slots) v = make_none();
+    slots[0] = hay;
+    slots[1] = needle;
+    if (state.range(0)) {
+        slots[5] = make_logic(true);
+        slots[1] = make_string("NEEDLE-found");
+    }
+    for (auto _ : state) {
+        Value result;
+        find(&result, slots, 15);
+        if (result.type != T_STRING) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_FindIn1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_AppendMillionIntegers(benchmark::State& state) {
+    setup();
+    NativeHandler append = handler(SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT, "append");
+    for (auto _ : state) {
+        Value slots[3] = {make_block(), make_none(), make_none()};
+        for (int64_t i = 0; i < 1000000; ++i) {
+            slots[1] = make_integer(i);
+            Value result;
+            append(&result, slots, 3);
+        }
+        benchmark::DoNotOptimize(slots[0]);
+    }
+}
+BENCHMARK(BM_AppendMillionIntegers)->Unit(benchmark::kMillisecond);
+
+void BM_Unique100k(benchmark::State& state) {
+    setup();
+    Value input = random_integers(100000);
+    NativeHandler unique = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "unique");
+    Value slots[4] = {input, make_none(), make_none(), make_none()};
+    for (auto _ : state) {
+        Value result;
+        unique(&result, slots, 4);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_Unique100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

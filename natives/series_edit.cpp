@@ -1,0 +1,232 @@
+// Edits of series in place and copies: insert, append, change, remove, clear, copy,
+// reverse, and the integer shift.
+#include <algorithm>
+#include <cstring>
+
+#include "core/context.h"
+#include "core/gc.h"
+#include "core/symbol.h"
+#include "natives/series.h"
+#include "text/mold.h"
+
+namespace quarn {
+
+namespace {
+
+bool is_text_target(int t) { return t == T_STRING || t == T_FILE || t == T_URL || t == T_EMAIL; }
+
+// The text a string target receives: the form text of the value, or for a block the form
+// texts of its items from its index, run together.
+Series* form_unit(const Value& v) {
+    Series* out = series_new(SK_CHARS, 16);
+    if (v.type == T_BLOCK) {
+        int32_t n = value_len(v);
+        for (int32_t i = 0; i < n; ++i) mold_value(out, value_cells(v)[i], false);
+    } else {
+        mold_value(out, v, false);
+    }
+    return out;
+}
+
+// The bytes a binary target receives.
+Series* byte_unit(const Value& v) {
+    if (v.type == T_BINARY || v.type == T_STRING || v.type == T_FILE || v.type == T_URL ||
+        v.type == T_EMAIL || v.type == T_TAG)
+        return series_copy(v.series, v.index, value_len(v));
+    if (v.type == T_CHAR) {
+        Series* out = series_new(SK_BYTES, 1);
+        series_append_byte(out, v.ch);
+        return out;
+    }
+    return form_unit(v);
+}
+
+// The cells a block target receives: a block's items (unless `only`), else the value.
+// Always a private copy, so inserting a block into itself reads stable items.
+Series* cell_unit(const Value& v, bool only) {
+    if (v.type == T_BLOCK && !only) return series_copy(v.series, v.index, value_len(v));
+    Series* out = series_new(SK_CELLS, 1);
+    series_append_cell(out, v);
+    return out;
+}
+
+// Inserts the unit `times` times at `pos`; returns the position after the last copy.
+int32_t insert_repeated(Series* target, int32_t pos, const Series* unit, int64_t times) {
+    pos = std::clamp(pos, 0, target->length);
+    int64_t n = unit->length;
+    if (n == 0 || times < 1) return pos;
+    series_reserve(target, int64_t(target->length) + n * times);
+    for (int64_t k = 0; k < times; ++k) {
+        series_insert_items(target, pos, unit->data, int32_t(n));
+        pos += int32_t(n);
+    }
+    return pos;
+}
+
+int64_t dup_count(const Value& flag, const Value& count) {
+    return is_true(flag) && count.type == T_INTEGER ? count.integer : 1;
+}
+
+// insert series value /part range /only /dup count
+void n_insert(Value* r, Value* a, int) {
+    const Value& s = a[0];
+    *r = s;
+    int64_t times = dup_count(a[5], a[6]);
+    if (times < 1) return;
+    Series* unit;
+    if (is_any_block(s.type)) unit = cell_unit(a[1], is_true(a[4]));
+    else if (is_text_target(s.type)) unit = form_unit(a[1]);
+    else if (s.type == T_BINARY) unit = byte_unit(a[1]);
+    else return;
+    int32_t end = insert_repeated(s.series, s.index, unit, times);
+    if (s.type != T_BINARY) r->index = end;  // a binary stays where the bytes went in
+}
+
+// append series value /only: adds at the end and returns the series as given.
+void n_append(Value* r, Value* a, int) {
+    const Value& s = a[0];
+    *r = s;
+    if (is_any_block(s.type)) {
+        const Value& v = a[1];
+        if (v.type == T_BLOCK && !is_true(a[2])) {
+            int32_t n = value_len(v);
+            if (v.series == s.series) insert_repeated(s.series, s.series->length, cell_unit(v, false), 1);
+            else series_append_items(s.series, value_cells(v), n);
+        } else {
+            series_append_cell(s.series, v);
+        }
+    } else if (is_text_target(s.type)) {
+        insert_repeated(s.series, s.series->length, form_unit(a[1]), 1);
+    } else if (s.type == T_BINARY) {
+        insert_repeated(s.series, s.series->length, byte_unit(a[1]), 1);
+    }
+}
+
+// change series value /part range /only /dup count
+void n_change(Value* r, Value* a, int) {
+    const Value& s = a[0];
+    *r = s;
+    int32_t c = is_true(a[2]) ? part_count(s, a[3]) : std::min(1, series_remaining(s));
+    if (s.type == T_STRING) {
+        Series* text = form_unit(a[1]);
+        int32_t pos = std::min(s.index, s.series->length);
+        if (s.index < s.series->length) series_remove(s.series, pos, c);
+        if (text->length > 0 || a[1].type != T_BLOCK) r->index = insert_repeated(s.series, pos, text, 1);
+    } else if (is_any_block(s.type)) {
+        int64_t times = dup_count(a[5], a[6]);
+        if (times < 1) return;
+        Series* unit = cell_unit(a[1], is_true(a[4]));
+        int32_t p = std::clamp(s.index, 0, s.series->length);
+        for (int64_t k = 0; k < times; ++k) {
+            int32_t gone = std::min(c, s.series->length - p);
+            if (gone > 0) series_remove(s.series, p, gone);
+            p = insert_repeated(s.series, p, unit, 1);
+        }
+        r->index = p;
+    }
+}
+
+// remove series /part range
+void n_remove(Value* r, Value* a, int) {
+    const Value& s = a[0];
+    *r = s;
+    if (s.type != T_STRING && s.type != T_BINARY && s.type != T_BLOCK) return;
+    int32_t n = is_true(a[1]) ? part_count(s, a[2]) : std::min(1, series_remaining(s));
+    if (n > 0) series_remove(s.series, s.index, n);
+}
+
+void n_clear(Value* r, Value* a, int) {
+    const Value& s = a[0];
+    *r = s;
+    if ((s.type == T_STRING || s.type == T_BINARY || s.type == T_BLOCK) && s.index >= 0 &&
+        s.index < s.series->length)
+        series_set_length(s.series, s.index);
+}
+
+Value copy_value(const Value& v, bool has_part, const Value& range, bool deep);
+
+Value copy_object(const Value& v) {
+    const Context* from = v.context;
+    Context* ctx = ctx_new(from->parent, from->count > 0 ? from->count : 1);
+    Value obj = make_object(ctx);
+    for (int32_t i = 0; i < from->count; ++i) {
+        Value field = from->values[i];
+        // The copy's own `self` names the copy.
+        if (is_self_field(from->names[i].name) && field.type == T_OBJECT && field.context == from) field = obj;
+        ctx_append(ctx, from->names[i].name, field);
+    }
+    return obj;
+}
+
+Value copy_value(const Value& v, bool has_part, const Value& range, bool deep) {
+    if (v.type == T_OBJECT) return v.context ? copy_object(v) : v;
+    if (v.type != T_STRING && v.type != T_BINARY && !is_any_block(v.type)) return v;
+    int32_t n = has_part ? part_count(v, range) : value_len(v);
+    Series* out = series_new(SeriesKind(v.series->kind), n + 1);
+    if (n > 0) {
+        const char* from = static_cast<const char*>(v.series->data);
+        series_append_items(out, from + size_t(v.index) * size_t(series_item_size(v.series)), n);
+    }
+    if (deep && out->kind == SK_CELLS) {
+        Value none = make_none();
+        for (int32_t i = 0; i < n; ++i) series_cells(out)[i] = copy_value(series_cells(out)[i], false, none, false);
+    }
+    return make_series(v.type, out, 0);
+}
+
+// copy value /part range /deep
+void n_copy(Value* r, Value* a, int) { *r = copy_value(a[0], is_true(a[1]), a[2], is_true(a[3])); }
+
+// reverse value /part range
+void n_reverse(Value* r, Value* a, int) {
+    const Value& v = a[0];
+    *r = v;
+    if (v.type == T_PAIR) {
+        *r = make_pair(v.pair.y, v.pair.x);
+        return;
+    }
+    if (v.type != T_STRING && v.type != T_BINARY && v.type != T_BLOCK) return;
+    int64_t end = v.series->length;
+    if (is_true(a[1])) {
+        const Value& range = a[2];
+        if (range.type == T_INTEGER) end = int64_t(v.index) + range.integer;
+        else if (has_series(range.type)) end = range.index;
+    }
+    end = std::min<int64_t>(end, v.series->length);
+    if (end <= v.index) return;
+    if (v.series->kind == SK_CELLS) std::reverse(value_cells(v), series_cells(v.series) + end);
+    else std::reverse(value_bytes(v), series_bytes(v.series) + end);
+}
+
+// shift data bits: left for a count of 0 or more, arithmetic right for a negative one;
+// the count is taken modulo 64.
+void n_shift(Value* r, Value* a, int) {
+    *r = a[0];
+    if (a[0].type != T_INTEGER || a[1].type != T_INTEGER) return;
+    uint64_t bits = uint64_t(a[1].integer);
+    uint64_t x = uint64_t(a[0].integer);
+    if (a[1].integer >= 0) {
+        r->integer = int64_t(x << (bits & 63));
+    } else {
+        unsigned k = unsigned((0 - bits) & 63);
+        uint64_t shifted = x >> k;
+        if (a[0].integer < 0 && k) shifted |= ~(~uint64_t(0) >> k);  // copy the sign bit in
+        r->integer = int64_t(shifted);
+    }
+}
+
+}  // namespace
+
+const NativeRow SERIES_EDIT_NATIVES[] = {
+    {"insert", "series value /part range /only /dup count", n_insert},
+    {"append", "series value /only", n_append},
+    {"change", "series value /part range /only /dup count", n_change},
+    {"remove", "series /part range", n_remove},
+    {"clear", "series", n_clear},
+    {"copy", "value /part range /deep", n_copy},
+    {"reverse", "value /part range", n_reverse},
+    {"shift", "data bits /left /logical /part length", n_shift},
+};
+const int SERIES_EDIT_NATIVE_COUNT = int(sizeof SERIES_EDIT_NATIVES / sizeof SERIES_EDIT_NATIVES[0]);
+
+}  // namespace quarn

@@ -1,0 +1,117 @@
+;; Inserting, appending, changing, removing, copying and reversing series.
+>> s: "abc" r: insert s [1 2] index? r
+== 3
+>> s
+== "12abc"
+>> insert/dup [] 'x 3
+== []
+>> head insert/dup [] 'x 3
+== [x x x]
+>> s: "ab" insert/dup s "x" 0 s
+== "ab"
+>> b: [] insert b [a b] b
+== [a b]
+>> b: [] insert/only b [a b] b
+== [[a b]]
+>> b: [] insert b first [(a b)] length? b
+== 1
+>> b: [1 2] insert next b b b
+== [1 1 2 2]
+>> f: %a.txt insert tail f 'x f
+== %a.txtx
+>> s: "ab" insert tail s 3.5 s
+== "ab3.5"
+>> t: <a> insert t "x" t
+== <a>
+>> bin: #{0102} r: insert bin "A" index? r
+== 1
+>> bin
+== #{410102}
+>> insert tail bin #"B" bin
+== #{41010242}
+>> insert/dup tail bin #{FF} 2 bin
+== #{41010242FFFF}
+>> head insert/dup tail "ab" [1 "c"] 2
+== "ab1c1c"
+>> b: next [1 2] head append b [3 4]
+== [1 2 3 4]
+>> index? append next [1] 2
+== 1
+>> s: "x" append s [1 #"y" "z"] s
+== "x1yz"
+>> r: change/dup b: [1 2 3 4 5] 'x 3 b
+== [x x x 4 5]
+>> r
+== [4 5]
+>> s: "abcdef" change/part s "X" 3 s
+== "Xdef"
+>> s: "abcdef" index? change/part s [] 2
+== 1
+>> s
+== "cdef"
+>> s: "abc" index? change next s 'QQ
+== 4
+>> s
+== "aQQc"
+>> b: [1 2 3] change/part b [a b c d] 1 b
+== [a b c d 2 3]
+>> b: [1 2 3] change/only b [a b] b
+== [[a b] 2 3]
+>> b: [1 2 3] change/dup b [a b] 0 b
+== [1 2 3]
+>> f: %abc change f "x" f
+== %abc
+>> s: "abcxdef" remove/part s find s "x" s
+== "xdef"
+>> s: "abc" remove next s s
+== "ac"
+>> b: [1 2 3 4] remove/part b 2 b
+== [3 4]
+>> b: [1 2 3] remove/part b -1 b
+== [1 2 3]
+>> p: first [(1 2)] remove p p
+== (1 2)
+>> s: "abcd" clear at s 3 s
+== "ab"
+>> b: [1 2 3] c: copy/deep [[1 [2]]] same? second first c second first [[1 [2]]]
+== false
+>> o: [[1 [2]]] c: copy/deep o same? first o first c
+== false
+>> same? second first o second first c
+== true
+>> copy/part "abcdef" 3
+== "abc"
+>> s: "abcdef" copy/part s find s "d"
+== "abc"
+>> copy/part next "abc" -2
+== ""
+>> f: %file.txt g: copy f insert tail g "x" f
+== %file.txtx
+>> o: make object! [a: [1]] c: copy o c/a = o/a
+== true
+>> same? c/a o/a
+== true
+>> reverse/part "abcdef" 3
+== "cbadef"
+>> b: [1 2 3] reverse next b b
+== [1 3 2]
+>> s: "abcdef" reverse/part s find s "d"
+== "cbadef"
+>> reverse 1x2
+== 2x1
+>> reverse 1.2.3
+== 1.2.3
+>> shift 1 3
+== 8
+>> shift -16 -2
+== -4
+>> shift 1 64
+== 1
+>> shift 5 0
+== 5
+>> shift 1 -1
+== 0
+>> shift "a" 1
+== "a"
+>> shift -1 -63
+== -1

@@ -1,0 +1,107 @@
+;; Searching series: find with its refinements, select, unique and the extremes.
+>> find "xabcx" "ABC"
+== "abcx"
+>> index? find "xabcx" "ABC"
+== 2
+>> none? find/case "xabcx" "ABC"
+== true
+>> find [a b c d] [b c]
+== [b c d]
+>> none? find [a [b c]] [b c]
+== true
+>> find/only [a [b c] d] [b c]
+== [[b c] d]
+>> select/only [a [b c] d] [b c]
+== d
+>> find [1 "a" 2] string!
+== ["a" 2]
+>> find [a b] []
+== [a b]
+>> find/tail "abcde" "bc"
+== "de"
+>> find/match "abc" "ab"
+== "c"
+>> none? find/match "xab" "ab"
+== true
+>> find/match [a b c] [a b]
+== [c]
+>> find/any "abcdef" "b*d"
+== "bcdef"
+>> find/any/tail "abcdef" "b*d"
+== "ef"
+>> find/any "abc" "a?c"
+== "abc"
+>> find/any "abc" "c*"
+== "c"
+>> none? find/any "abc" "x*"
+== true
+>> find/with "abcdef" "b%d" "%"
+== "bcdef"
+>> none? find/with "abc" "a?c" "%"
+== true
+>> index? find/last "abcabc" "bc"
+== 5
+>> index? find/reverse tail "abcabc" "bc"
+== 5
+>> find/reverse at "abcabc" 4 "bc"
+== "bcabc"
+>> index? find/reverse/last tail "abcabc" "bc"
+== 2
+>> find/reverse tail [a b a b] 'a
+== [a b]
+>> none? find/reverse "abc" "a"
+== true
+>> none? find/part "abcdef" "de" 4
+== true
+>> find/part "abcdef" "cd" 4
+== "cdef"
+>> find "abc" #"B"
+== "bc"
+>> none? find/case "abc" #"B"
+== true
+>> none? find "a1b" 1
+== true
+>> find "abc" char!
+== "abc"
+>> find #{0102} #{02}
+== #{02}
+>> find #{010203} 3
+== #{03}
+>> find "hello world" charset "ow"
+== "o world"
+>> find/last "hello world" charset "ow"
+== "orld"
+>> none? find %abc "b"
+== true
+>> none? find 12 1
+== true
+>> select [a 1 b 2] 'b
+== 2
+>> none? select [a 1 b] 'b
+== true
+>> select "abc" "b"
+== #"c"
+>> none? select #{0102} 1
+== true
+>> select make object! [x: 5] 'x
+== 5
+>> select [1 2 3 4] [2 3]
+== 4
+>> unique [1 2 1 1.0 "a" "A"]
+== [1 2 "a" "A"]
+>> unique next [1 1 2 b B]
+== [1 2 b]
+>> unique [[1] [1] [2] x: x]
+== [[1] [2] x: x]
+>> unique "aab"
+== "aab"
+>> maximum-of [3 7 7 1]
+== [7 2]
+>> minimum-of [3 7 1 1]
+== [1 3]
+>> minimum-of []
+== []
+>> maximum-of next [9 1]
+== [9 1]
+>> none? maximum-of 5
+== true

@@ -1,0 +1,49 @@
+;; Sorting blocks in place, by items or records, with the order refinements.
+>> sort [3 1 2]
+== [1 2 3]
+>> sort/reverse [3 1 2]
+== [3 2 1]
+>> sort/skip [2 b 1 a] 2
+== [1 a 2 b]
+>> sort/skip/compare [1 z 2 a 3 m] 2 2
+== [2 a 3 m 1 z]
+>> sort/skip [3 x 1 y 2] 2
+== [1 y 3 x 2]
+>> sort/compare [1 3 2] func [a b] [a > b]
+== [1 2 3]
+>> sort/compare [1 3 2] func [a b] [b - a]
+== [3 2 1]
+>> b: [9 3 1 2] sort next b b
+== [9 1 2 3]
+>> sort/part [5 4 3 2 1] 3
+== [3 4 5 2 1]
+>> sort ["b" "A" "a"]
+== ["A" "a" "b"]
+>> sort/case ["b" "a" "B"]
+== ["B" "a" "b"]
+>> sort/all [2 "a" 1]
+== [1 2 "a"]
+>> sort "cba"
+== "cba"
+>> sort [c a B]
+== [a B c]
+>> sort [1.5 1 -2 3.0]
+== [-2 1 1.5 3.0]
+>> sort [[2] [1]]
+== [[2] [1]]
+>> sort/compare [3 1 2] func [a b] [first ""]
+** Script error: past-end  
+>> b: [3 1 2] attempt [sort/compare b func [a b] [first ""]] b
+== [3 1 2]
+>> b: [5 1 4 2 3 6 9 8 7] length? sort/compare b func [a b] [true]
+== 9
+>> sort b
+== [1 2 3 4 5 6 7 8 9]
+>> b: [3 1 2] sort/compare b func [x y] [clear b true]
+== []
+>> b: copy [] repeat i 300 [insert b i] length? b
+== 300
+>> c: copy b length? unique sort/compare c func [x y] [x > 150]
+== 300
+>> equal? sort c sort copy b
+== true
