@@ -15,6 +15,7 @@
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/series.h"
+#include "os/os_natives.h"
 #include "text/mold_natives.h"
 
 namespace quarn {
@@ -398,6 +399,7 @@ const NativeRow* native_table_build(int* count) {
             {COMPARE_NATIVES, COMPARE_NATIVE_COUNT}, {SERIES_NATIVES, SERIES_NATIVE_COUNT},
             {SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT}, {FIND_NATIVES, FIND_NATIVE_COUNT},
             {SORT_NATIVES, SORT_NATIVE_COUNT},
+            {OS_NATIVES, OS_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

@@ -8,8 +8,13 @@
 #pragma once
 
 #include "core/value.h"
+#include "eval/function.h"
 
 namespace quarn {
+
+// The rows start-up merges into the native table: {name, short spec, handler}.
+extern const NativeRow OS_NATIVES[];
+extern const int OS_NATIVE_COUNT;
 
 // Names and status (os/n_path.cpp).
 void n_to_local_file(Value* result, Value* args, int count);  // path

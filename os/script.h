@@ -17,10 +17,4 @@ constexpr int64_t SNIFF_MAX_PIXELS = int64_t(1) << 26;
 // when the bytes are not an image.
 Value sniff_image(const uint8_t* bytes, size_t length);
 
-// Records the header block of the script run from the command line: `system/script/header`
-// becomes the block and `system/script/title` the value of its `title:` field (a file!,
-// url! or string!; the last one wins), or "Untitled". Nothing happens when there is no
-// `system/script` object.
-void set_script_header(const Value& header);
-
 }  // namespace quarn
