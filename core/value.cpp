@@ -109,7 +109,7 @@ Value make_image(int32_t width, int32_t height) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
-    if (bytes > (uint64_t(1) << 40)) gc_out_of_memory(size_t(-1));
+    if (!image_size_ok(width, height)) gc_out_of_memory(size_t(bytes));
     auto* img = static_cast<Image*>(gc_alloc(sizeof(Image)));
     img->width = width;
     img->height = height;

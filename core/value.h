@@ -109,6 +109,17 @@ struct Image {
     uint8_t* pixels;  // width * height * 4 bytes, collected, pointer-free
 };
 
+// Largest pixel count an image may have (8192 x 8192, 256 MiB of pixels). Sizes come
+// from scripts and files; every path that makes an image from such a size checks it with
+// `image_size_ok` first and fails cleanly instead of exhausting memory.
+constexpr int64_t IMAGE_MAX_PIXELS = int64_t(1) << 26;
+// Whether an image of w x h (each side raised to 1 first, as `make_image` does) fits.
+inline bool image_size_ok(int64_t w, int64_t h) {
+    if (w < 1) w = 1;
+    if (h < 1) h = 1;
+    return w <= IMAGE_MAX_PIXELS && h <= IMAGE_MAX_PIXELS && w * h <= IMAGE_MAX_PIXELS;
+}
+
 struct Value {
     uint8_t type;
     uint8_t length;  // tuple components
@@ -210,7 +221,8 @@ Value make_binary(const void* bytes, int32_t count);
 // A new empty block! with room for `capacity` cells (8 by default).
 Value make_block(int32_t capacity = 8);
 Value make_object(Context* ctx);
-// A new image of the given size (sides below 1 become 1), every byte zero.
+// A new image of the given size (sides below 1 become 1), every byte zero: black and
+// opaque. A size beyond IMAGE_MAX_PIXELS is reported through gc_out_of_memory.
 Value make_image(int32_t width, int32_t height);
 Value make_function_value(int type, Function* f);
 
