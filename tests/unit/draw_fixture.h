@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "core/context.h"
 #include "core/series.h"
 #include "core/value.h"
 #include "view/image.h"
@@ -135,5 +136,18 @@ inline void expect_golden(const Image* img, const std::string& name, int toleran
     if (differing) encode_png(actual.c_str(), img);
     EXPECT_EQ(differing, 0) << name << ": worst channel difference " << worst << "; rendering in " << actual;
 }
+
+}  // namespace quarn::testing
+
+namespace quarn::testing {
+
+// An object with the given fields, in order.
+inline Value object_of(std::initializer_list<std::pair<const char*, Value>> fields) {
+    Context* ctx = ctx_new(nullptr);
+    for (const auto& [name, v] : fields) ctx_set(ctx, name, v);
+    return make_object(ctx);
+}
+// The first item of a block written as text (a single value).
+inline Value value_of(const char* text) { return value_cells(block_of(text))[0]; }
 
 }  // namespace quarn::testing
