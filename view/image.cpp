@@ -190,10 +190,17 @@ void composite_image(Image* dst, const Image* src, int64_t x, int64_t y, int64_t
         const int32_t sy = int32_t(i * src->height / h);
         for (int64_t j = j0; j < j1; ++j) {
             const uint8_t* s = image_pixel(src, int32_t(j * src->width / w), sy);
-            double o = 1.0 - s[3] / 255.0;
+            const double o = 1.0 - s[3] / 255.0;
             if (o <= 0) continue;
             uint8_t* d = image_pixel(dst, int32_t(x + j), int32_t(y + i));
-            for (int c = 0; c < 4; ++c) d[c] = uint8_t(round_clamp(o * s[c] + (1 - o) * d[c]));
+            // Source over destination: over an opaque pixel each colour becomes
+            // o * source + (1 - o) * destination and the pixel stays opaque; over a
+            // (partly) transparent one the destination weighs by its own opacity, so a
+            // transparent start neither darkens the colours nor lets them show through.
+            const double od = 1.0 - d[3] / 255.0;
+            const double out = o + od * (1 - o);
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t(round_clamp((o * s[c] + od * (1 - o) * d[c]) / out));
+            d[3] = uint8_t(round_clamp(255.0 * (1.0 - out)));
         }
     }
 }

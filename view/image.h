@@ -53,8 +53,10 @@ void write_png_chunk(std::FILE* file, const char type[4], const uint8_t* data, u
 // The CRC-32 of the PNG standard over the four type bytes followed by the data.
 uint32_t png_chunk_crc(const char type[4], const uint8_t* data, size_t length);
 
-// Blends `src` onto `dst` at (x, y) stretched to w x h (a side below 1: the source's
-// own). Each pixel is weighted by the source's opacity; only pixels inside `dst` change.
+// Blends `src` over `dst` at (x, y) stretched to w x h (a side below 1: the source's
+// own), each pixel weighted by the source's opacity (1 - transparency / 255) and the
+// destination's; the result's opacity is the usual "over" sum. Only pixels inside `dst`
+// change; the draw clip does not apply.
 void composite_image(Image* dst, const Image* src, int64_t x, int64_t y, int64_t w, int64_t h);
 
 // Applies every `colorize colour amount` of an effect block to the image's colours.

@@ -154,10 +154,16 @@ void composite_coverage(const Coverage& cov, Image* img, const Clip* clip, Rgb c
             if (!inside(img, clip, x, y)) continue;
             if (g > 1) g = 1;
             uint8_t* p = image_pixel(img, int32_t(x), int32_t(y));
+            // The colour covers g of the pixel. Over an opaque pixel each channel
+            // becomes (1 - g) * old + g * colour; the old colour weighs by its own
+            // opacity, so edges drawn on a transparent image keep the colour instead of
+            // fading towards black. Transparency becomes (1 - g) * old transparency.
             const double k = 1.0 - g;
-            p[0] = uint8_t(std::floor(k * p[0] + g * c.r + 0.5));
-            p[1] = uint8_t(std::floor(k * p[1] + g * c.g + 0.5));
-            p[2] = uint8_t(std::floor(k * p[2] + g * c.b + 0.5));
+            const double old = (1.0 - p[3] / 255.0) * k;
+            const double sum = g + old;
+            p[0] = uint8_t(std::floor((old * p[0] + g * c.r) / sum + 0.5));
+            p[1] = uint8_t(std::floor((old * p[1] + g * c.g) / sum + 0.5));
+            p[2] = uint8_t(std::floor((old * p[2] + g * c.b) / sum + 0.5));
             p[3] = uint8_t(std::floor(k * p[3] + 0.5));
         }
     }

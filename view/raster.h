@@ -54,7 +54,8 @@ struct Coverage {
 Coverage coverage_for(const Image* img, const Clip* clip, const PointF* pts, size_t n, double pad);
 // Adds the coverage of the closed polygon `pts` (nonzero rule, 32 sub-scanlines).
 void rasterize_polygon(Coverage& cov, const PointF* pts, size_t n);
-// Blends the colour into the image weighted by the coverage (capped at 1).
+// Blends the colour into the image weighted by the coverage (capped at 1): over opaque
+// pixels a plain mix, over transparent ones the colour itself with partial opacity.
 void composite_coverage(const Coverage& cov, Image* img, const Clip* clip, Rgb c);
 // Adds the coverage of one stroked segment from p to q of width w with the given cap.
 void stroke_segment(Coverage& cov, PointF p, PointF q, double w, LineCap cap);

@@ -145,6 +145,14 @@ TEST(DrawDialect, AntiAliasedLineCoverage) {
     EXPECT_EQ(px(dot.image, 12, 10).r, 128);
     EXPECT_EQ(px(dot.image, 8, 8).r, 64);
     EXPECT_EQ(px(dot.image, 7, 10), BLACK);
+    // On a transparent image partial coverage keeps the colour and sets the opacity.
+    Value clear = make_image(20, 20);
+    image_set_transparency(clear.image, 255);
+    run_draw(clear.image, block_of("pen 255.0.0 line-width 4 line 10x10"));
+    EXPECT_EQ(px(clear.image, 10, 10), RED);
+    EXPECT_EQ(px(clear.image, 8, 10), (Px{255, 0, 0, 128}));
+    EXPECT_EQ(px(clear.image, 8, 8), (Px{255, 0, 0, 191}));
+    EXPECT_EQ(px(clear.image, 7, 10), (Px{0, 0, 0, 255}));
 }
 
 TEST(DrawDialect, ShapesAndFills) {

@@ -194,14 +194,30 @@ TEST(ImageBlend, CompositeWeightsBySourceOpacity) {
     EXPECT_EQ(px(dst.image, 0, 0), (Px{100, 100, 100, 0}));
     EXPECT_EQ(px(dst.image, 1, 0), (Px{200, 0, 50, 0}));
     EXPECT_EQ(px(dst.image, 2, 0), (Px{100, 100, 100, 0}));
-    // Half opacity: o = 1 - 127/255; each channel o*src + (1-o)*dst, rounded.
+    // Half opacity over an opaque pixel: o = 1 - 127/255; each colour o*src + (1-o)*dst,
+    // rounded, and the pixel stays opaque.
     s[3] = 127;
     composite_image(dst.image, src.image, 0, 0, 1, 1);
     const double o = 1 - 127 / 255.0;
-    EXPECT_EQ(px(dst.image, 0, 0).r, int(o * 200 + (1 - o) * 100 + 0.5));
-    EXPECT_EQ(px(dst.image, 0, 0).t, int(o * 127 + 0.5));
+    EXPECT_EQ(px(dst.image, 0, 0), (Px{int(o * 200 + (1 - o) * 100 + 0.5), int((1 - o) * 100 + 0.5),
+                                       int(o * 50 + (1 - o) * 100 + 0.5), 0}));
+    // Over a fully transparent pixel the source arrives as it is; over a half
+    // transparent one the opacities add up: 1 - (1 - 0.5)(1 - 0.5) = 0.75.
+    Value clear = make_image(2, 1);
+    image_fill(clear.image, 90, 90, 90, 255);
+    composite_image(clear.image, src.image, 0, 0, 1, 1);
+    EXPECT_EQ(px(clear.image, 0, 0), (Px{200, 0, 50, 127}));
+    Value half = make_image(1, 1);
+    image_fill(half.image, 0, 0, 0, 128);
+    Value white = make_image(1, 1);
+    image_fill(white.image, 255, 255, 255, 128);
+    composite_image(half.image, white.image, 0, 0, 0, 0);
+    const double oa = 1 - 128 / 255.0, outa = oa + oa * (1 - oa);
+    EXPECT_EQ(px(half.image, 0, 0).r, int(255 * oa / outa + 0.5));
+    EXPECT_EQ(px(half.image, 0, 0).t, int(255 * (1 - outa) + 0.5));
     // Stretching: a 2-pixel source over 4 pixels repeats each column twice.
     s[3] = 0; s[7] = 0;
+    image_fill(dst.image, 100, 100, 100, 0);
     composite_image(dst.image, src.image, 0, 0, 4, 1);
     EXPECT_EQ(px(dst.image, 1, 0), (Px{200, 0, 50, 0}));
     EXPECT_EQ(px(dst.image, 2, 0), (Px{0, 255, 0, 0}));
