@@ -37,6 +37,25 @@ void circle_points(std::vector<PointF>& out, PointF c, double r) {
     }
 }
 
+// Adds the coverage of the span start .. end on one sub-scanline to the pixels of a row
+// whose first pixel is x0: each pixel m gets (min(end, m + 1) - max(start, m)) / 32, so
+// the two end pixels take their fractions and the pixels between a full 1/32.
+inline void add_span(float* row, int64_t x0, int64_t xlast, double start, double end) {
+    start = clampd(start, -1e9, 1e9);
+    end = clampd(end, -1e9, 1e9);
+    if (!(end > start)) return;
+    const int64_t first = int64_t(std::floor(start)), last = int64_t(std::floor(end));
+    auto add = [&](int64_t m, double a) {
+        if (m >= x0 && m <= xlast && a > 0) row[m - x0] += float(a / SUBSCANLINES);
+    };
+    if (first == last) { add(first, end - start); return; }
+    add(first, double(first + 1) - start);
+    const int64_t lo = std::max(first + 1, x0), hi = std::min(last - 1, xlast);
+    constexpr float full = 1.0f / SUBSCANLINES;
+    for (int64_t m = lo; m <= hi; ++m) row[m - x0] += full;
+    add(last, end - double(last));
+}
+
 struct Edge {
     double xa, ya, xb, yb;  // ya < yb
     int dir;                // +1 when the original edge goes downward
@@ -88,8 +107,11 @@ Coverage coverage_for(const Image* img, const Clip* clip, const PointF* pts, siz
 
 void rasterize_polygon(Coverage& cov, const PointF* pts, size_t n) {
     if (n < 2) return;
-    std::vector<Edge> edges;
-    edges.reserve(n);
+    // Scratch buffers kept between calls: a stroke rasterises thousands of small shapes.
+    static thread_local std::vector<Edge> edges;
+    static thread_local std::vector<const Edge*> active;
+    static thread_local std::vector<std::pair<double, int>> cross;
+    edges.clear();
     double miny = pts[0].y, maxy = pts[0].y;
     for (size_t i = 0; i < n; ++i) {
         const PointF& a = pts[i];
@@ -105,8 +127,6 @@ void rasterize_polygon(Coverage& cov, const PointF* pts, size_t n) {
     const int64_t yhi = std::min<int64_t>(int64_t(cov.y0) + cov.height,
                                           int64_t(std::ceil(clampd(maxy, -1e9, 1e9)))) - 1;
     const int64_t xlast = int64_t(cov.x0) + cov.width - 1;
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> cross;
     for (int64_t y = ylo; y <= yhi; ++y) {
         // Edges that reach into this pixel row; each sub-scanline tests only these.
         active.clear();
@@ -121,8 +141,15 @@ void rasterize_polygon(Coverage& cov, const PointF* pts, size_t n) {
                 if (e->ya <= sy && sy < e->yb)
                     cross.push_back({e->xa + (sy - e->ya) * (e->xb - e->xa) / (e->yb - e->ya), e->dir});
             if (cross.size() < 2) continue;
-            std::sort(cross.begin(), cross.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            // Most sub-scanlines cross two or four edges: insertion sort for few.
+            if (cross.size() <= 16) {
+                for (size_t k = 1; k < cross.size(); ++k)
+                    for (size_t j = k; j > 0 && cross[j].first < cross[j - 1].first; --j)
+                        std::swap(cross[j], cross[j - 1]);
+            } else {
+                std::sort(cross.begin(), cross.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+            }
             int winding = 0;
             double start = 0;
             for (const auto& [x, dir] : cross) {
@@ -130,13 +157,7 @@ void rasterize_polygon(Coverage& cov, const PointF* pts, size_t n) {
                 winding += dir;
                 if (before == 0 && winding != 0) { start = x; continue; }
                 if (before == 0 || winding != 0) continue;
-                const double end = x;
-                int64_t m = std::max<int64_t>(int64_t(std::floor(clampd(start, -1e9, 1e9))), cov.x0);
-                int64_t mend = std::min<int64_t>(int64_t(std::ceil(clampd(end, -1e9, 1e9))) - 1, xlast);
-                for (; m <= mend; ++m) {
-                    double a = std::min(end, double(m + 1)) - std::max(start, double(m));
-                    if (a > 0) row[m - cov.x0] += float(a / SUBSCANLINES);
-                }
+                add_span(row, cov.x0, xlast, start, x);
             }
         }
     }
@@ -171,7 +192,7 @@ void composite_coverage(const Coverage& cov, Image* img, const Clip* clip, Rgb c
 
 void stroke_segment(Coverage& cov, PointF p, PointF q, double w, LineCap cap) {
     if (!(w >= 0.01)) return;
-    std::vector<PointF> shape;
+    static thread_local std::vector<PointF> shape;
     const double half = w / 2;
     const double dx = q.x - p.x, dy = q.y - p.y;
     const double len = std::hypot(dx, dy);
