@@ -1,7 +1,5 @@
-// Shared fixture of the image, draw and face tests: blocks written as text in the small
-// subset of notation the draw dialect uses (words, set-words, lit-words, integers,
-// decimals, pairs, tuples, strings, logic words true/false, nested blocks), and pixel
-// access and golden-image comparison.
+// Shared fixture of the image, draw and face tests: blocks written as text, objects built
+// from fields, pixel access and golden-image comparison.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,69 +16,13 @@
 #include "core/context.h"
 #include "core/series.h"
 #include "core/value.h"
+#include "text/scan.h"
 #include "view/image.h"
 
 namespace quarn::testing {
 
-inline Value read_item(std::string_view tok) {
-    if (tok == "true" || tok == "false") return make_logic(tok == "true");
-    if (tok.back() == ':') return make_word(T_SET_WORD, tok.substr(0, tok.size() - 1));
-    if (tok.front() == '\'') return make_word(T_LIT_WORD, tok.substr(1));
-    const bool numeric = std::isdigit(uint8_t(tok[0])) || (tok.size() > 1 && tok[0] == '-');
-    if (!numeric) return make_word(T_WORD, tok);
-    std::string t(tok);
-    if (size_t x = t.find('x'); x != std::string::npos)
-        return make_pair(std::stoll(t.substr(0, x)), std::stoll(t.substr(x + 1)));
-    size_t dots = 0;
-    for (char c : t) dots += c == '.';
-    if (dots >= 2) {
-        uint8_t bytes[10];
-        int n = 0;
-        for (size_t p = 0; n < 10;) {
-            size_t q = t.find('.', p);
-            bytes[n++] = uint8_t(std::stoi(t.substr(p, q - p)));
-            if (q == std::string::npos) break;
-            p = q + 1;
-        }
-        return make_tuple_n(bytes, n);
-    }
-    if (dots == 1) return make_decimal(std::stod(t));
-    return make_integer(std::stoll(t));
-}
-
-// Parses items up to the closing bracket (or the end) into a new block.
-inline Value parse_items(std::string_view s, size_t& i) {
-    Value block = make_block();
-    while (i < s.size()) {
-        char c = s[i];
-        if (std::isspace(uint8_t(c))) { ++i; continue; }
-        if (c == ']') { ++i; break; }
-        if (c == '[') {
-            ++i;
-            Value inner = parse_items(s, i);
-            series_append_cell(block.series, inner);
-            continue;
-        }
-        if (c == '"') {
-            size_t j = s.find('"', i + 1);
-            std::string text(s.substr(i + 1, j - i - 1));
-            for (size_t k; (k = text.find("^/")) != std::string::npos;) text.replace(k, 2, "\n");
-            series_append_cell(block.series, make_string(text));
-            i = j + 1;
-            continue;
-        }
-        size_t j = i;
-        while (j < s.size() && !std::isspace(uint8_t(s[j])) && s[j] != '[' && s[j] != ']') ++j;
-        series_append_cell(block.series, read_item(s.substr(i, j - i)));
-        i = j;
-    }
-    return block;
-}
-
-inline Value block_of(std::string_view text) {
-    size_t i = 0;
-    return parse_items(text, i);
-}
+// A block of the values written in `text`, read by the scanner.
+inline Value block_of(std::string_view text) { return scan_text(text); }
 
 struct Px {
     int r, g, b, t;
