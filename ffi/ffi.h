@@ -156,8 +156,8 @@ Value make_struct_value(const Value* args, int count);
 
 // ---- glue --------------------------------------------------------------------------------
 
-// Links the layer into the molder (struct text) and the evaluator (routine calls, struct
-// paths). Start-up calls it; calling it again changes nothing. The files that make
+// Links the layer into the molder (struct text) and into `make` (routine! and struct!).
+// Start-up calls it; calling it again changes nothing. The files that make
 // routines and structs also call it when the program starts, so any program that can
 // hold such a value has them linked.
 void ffi_install();
@@ -166,13 +166,7 @@ void ffi_install();
 // truncated toward zero (saturating; NaN gives 0), a char its code; anything else 0.
 int64_t ffi_integer_of(const Value& v);
 
-// Raises a language error (id and one argument text).
+// Raises a language error (id and one argument text) through the evaluator.
 [[noreturn]] void ffi_raise(const char* id, const char* arg);
-
-// What `ffi_raise` throws until the evaluator's error traps are linked in.
-struct FfiError {
-    std::string id;
-    std::string arg;
-};
 
 }  // namespace quarn

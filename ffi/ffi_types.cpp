@@ -4,6 +4,8 @@
 
 #include "core/series.h"
 #include "core/symbol.h"
+#include "convert/make.h"
+#include "eval/error.h"
 #include "ffi/ffi.h"
 #include "text/mold.h"
 
@@ -47,7 +49,11 @@ bool ffi_type_text(const Value& item, std::string& out) {
     }
 }
 
-void ffi_install() { mold_set_struct_text_writer(struct_text); }
+void ffi_install() {
+    mold_set_struct_text_writer(struct_text);
+    make_hooks[T_ROUTINE] = make_routine_value;
+    make_hooks[T_STRUCT] = make_struct_value;
+}
 
 int64_t ffi_integer_of(const Value& v) {
     switch (v.type) {
@@ -65,8 +71,6 @@ int64_t ffi_integer_of(const Value& v) {
     }
 }
 
-void ffi_raise(const char* id, const char* arg) {
-    throw FfiError{id ? id : "", arg ? arg : ""};
-}
+void ffi_raise(const char* id, const char* arg) { raise_error(id, arg); }
 
 }  // namespace quarn

@@ -27,6 +27,9 @@ struct RoutineRecord {
 
 namespace {
 
+// A program that can hold a routine has this file linked, and with it `make routine!`.
+[[maybe_unused]] const bool installed = (ffi_install(), true);
+
 // The machine type an argument of each kind is passed as. Kinds that carry no value
 // (none, pair) still take an int-sized slot, so the arguments after them line up.
 ffi_type* arg_type(FfiKind kind) {
@@ -183,6 +186,7 @@ Value make_routine(const Value& spec, const Value& library, std::string_view nam
     f->native_index = -1;
     f->routine = r;
     f->arg_count = r->arg_count;
+    f->slot_count = r->arg_count;
     f->arg_names = static_cast<Sym*>(gc_alloc_atomic(sizeof(Sym) * FFI_MAX_ARGS));
     std::memcpy(f->arg_names, names, sizeof(Sym) * size_t(r->arg_count));
     f->arg_kinds = static_cast<uint8_t*>(gc_alloc_atomic(FFI_MAX_ARGS));

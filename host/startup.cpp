@@ -10,6 +10,7 @@
 #include "eval/error.h"
 #include "eval/eval.h"
 #include "eval/function.h"
+#include "ffi/ffi.h"
 #include "host/boot.h"
 #include "host/error_text.h"
 #include "host/native_table.h"
@@ -283,6 +284,7 @@ void startup_core() {
     install_error_handlers();
     mold_set_error_message_writer(write_error_message);
     mold_set_print_reducer(reduce_block);
+    ffi_install();
     root_context = current_context = ctx_new(nullptr, 2048);
     int count = 0;
     const NativeRow* rows = native_table_build(&count);

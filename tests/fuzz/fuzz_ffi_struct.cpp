@@ -6,6 +6,7 @@
 
 #include "core/gc.h"
 #include "core/series.h"
+#include "eval/error.h"
 #include "ffi/ffi.h"
 #include "text/mold.h"
 #include "text/scan.h"
@@ -35,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = [] { gc_init(); return true; }();
     (void)started;
     Value items = scan_text(std::string_view(reinterpret_cast<const char*>(data), size));
+    TrapScope trap(true, false);
     try {
         exercise(items);
-    } catch (const FfiError&) {
+    } catch (const RaisedError&) {
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "core/series.h"
 #include "core/symbol.h"
+#include "eval/error.h"
 #include "ffi/ffi.h"
 
 namespace ffitest {
@@ -32,16 +33,18 @@ struct Raised {
     std::string id, arg;
 };
 
-// Runs `f` and reports the error it raised, if any.
+// Runs `f` under an error trap and reports the error it raised, if any.
 template <class F>
 Raised raised_by(F f) {
     Raised r;
+    TrapScope trap(true, false);
     try {
         f();
-    } catch (const FfiError& e) {
+    } catch (const RaisedError&) {
+        const LastError& e = last_error();
         r.raised = true;
-        r.id = e.id;
-        r.arg = e.arg;
+        r.id = e.id ? e.id : "";
+        r.arg = e.arg1 ? e.arg1 : "";
     }
     return r;
 }
