@@ -15,6 +15,9 @@
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/series.h"
+#include "natives/parse.h"
+#include "natives/sets.h"
+#include "natives/string.h"
 #include "os/os_natives.h"
 #include "text/mold_natives.h"
 
@@ -400,6 +403,7 @@ const NativeRow* native_table_build(int* count) {
             {SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT}, {FIND_NATIVES, FIND_NATIVE_COUNT},
             {SORT_NATIVES, SORT_NATIVE_COUNT},
             {OS_NATIVES, OS_NATIVE_COUNT},
+            {STRING_NATIVES, STRING_NATIVE_COUNT}, {SET_NATIVES, SET_NATIVE_COUNT}, {PARSE_NATIVES, PARSE_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

@@ -22,6 +22,12 @@ namespace {
 void add_range(const Value& set, int from, int to) {
     for (int c = from; c <= to; ++c) bitset_add(set, uint8_t(c));
 }
+// A range runs between chars or words (a word stands for the first character of its
+// spelling), in any mix: [a - #"z"] is the same range as [#"a" - z].
+bool is_range_end(const Value& v) { return v.type == T_CHAR || v.type == T_WORD; }
+int range_code(const Value& v) {
+    return v.type == T_CHAR ? v.ch : uint8_t(sym_text(v.word.sym)[0]);
+}
 bool is_dash(const Value& v) {
     static const Sym dash = intern("-");
     return v.type == T_WORD && v.word.sym == dash;
@@ -35,11 +41,11 @@ Value charset_from_block(const Value& block) {
     for (int32_t i = 0; i < s->length; ++i) {
         const Value& item = series_cells(s)[i];
         bool ranged = i + 2 < s->length && is_dash(series_cells(s)[i + 1]) &&
-                      series_cells(s)[i + 2].type == item.type;
+                      is_range_end(series_cells(s)[i + 2]);
         switch (item.type) {
             case T_CHAR:
                 if (ranged) {
-                    add_range(set, item.ch, series_cells(s)[i + 2].ch);
+                    add_range(set, item.ch, range_code(series_cells(s)[i + 2]));
                     i += 2;
                 } else {
                     bitset_add(set, item.ch);
@@ -47,8 +53,7 @@ Value charset_from_block(const Value& block) {
                 break;
             case T_WORD:
                 if (ranged) {
-                    add_range(set, uint8_t(sym_text(item.word.sym)[0]),
-                              uint8_t(sym_text(series_cells(s)[i + 2].word.sym)[0]));
+                    add_range(set, range_code(item), range_code(series_cells(s)[i + 2]));
                     i += 2;
                 }
                 break;
@@ -69,6 +74,22 @@ Value charset_from_block(const Value& block) {
 
 void n_charset(Value* result, Value* args, int) {
     *result = args[0].type == T_BLOCK ? charset_from_block(args[0]) : empty_bitset();
+}
+
+void n_complement(Value* result, Value* args, int) {
+    const Value& v = args[0];
+    switch (v.type) {
+        case T_INTEGER: *result = make_integer(int64_t(~uint64_t(v.integer))); break;
+        case T_LOGIC: *result = make_logic(!v.logic); break;
+        case T_BITSET: {
+            *result = empty_bitset();
+            for (int32_t i = 0; i < BITSET_BYTES; ++i)
+                series_bytes(result->series)[i] =
+                    uint8_t(~(i < v.series->length ? series_bytes(v.series)[i] : 0));
+            break;
+        }
+        default: *result = v; break;
+    }
 }
 
 }  // namespace quarn

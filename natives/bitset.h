@@ -26,5 +26,8 @@ Value charset_from_block(const Value& block);
 
 // charset chars
 void n_charset(Value* result, Value* args, int count);
+// complement value: an integer's bits inverted, a logic negated, a new bitset holding
+// every byte value the given one lacks; any other value unchanged.
+void n_complement(Value* result, Value* args, int count);
 
 }  // namespace quarn

@@ -1,0 +1,49 @@
+;; String natives, sets and parse through the full interpreter and its declared signatures.
+>> trim/lines "  one ^/  two  "
+== "one two"
+>> trim/with "a-b c" "-"
+== "abc"
+>> uppercase/part "abcdef" 2
+== "ABcdef"
+>> lowercase #"Q"
+== #"q"
+>> split "a,b,,c" #","
+== ["a" "b" "" "c"]
+>> union [1 2 2] [2 3]
+== [1 2 3]
+>> difference [1 2] [2 3]
+== [1 3]
+>> complement 0
+== -1
+>> complement true
+== false
+>> digit: charset "0123456789"
+== make bitset! #{
+000000000000FF03000000000000000000000000000000000000000000000000
+}
+>> parse "2026" [4 digit]
+== true
+>> parse "20x6" [4 digit]
+== false
+;; Splitting without /all: pieces trimmed, empty ones dropped; a none rule cuts at whitespace.
+>> parse "usr/local/bin" "/"
+== ["usr" "local" "bin"]
+>> parse "a.txt  b.txt^-c.txt" none
+== ["a.txt" "b.txt" "c.txt"]
+>> parse/all "a,,b" ","
+== ["a" "" "b"]
+>> kv: [copy k to "=" "=" copy v to end]
+== [copy k to "=" "=" copy v to end]
+>> parse "name = quarn" kv
+== true
+>> k
+== "name "
+>> v
+== "quarn"
+;; A rule that refers to itself without consuming input stops with an error.
+>> loop-rule: [loop-rule]
+== [loop-rule]
+>> parse "x" loop-rule
+** Script error: stack-overflow  
+>> parse "x" ["x"]
+== true
