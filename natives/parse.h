@@ -15,7 +15,7 @@
 
 namespace quarn {
 
-constexpr int PARSE_DEPTH_MAX = 20000;
+constexpr int PARSE_DEPTH_MAX = 5000;
 
 extern const NativeRow PARSE_NATIVES[];
 extern const int PARSE_NATIVE_COUNT;
