@@ -11,6 +11,7 @@
 #include "eval/error.h"
 #include "eval/eval.h"
 #include "eval/function.h"
+#include "ffi/ffi.h"
 #include "natives/bitset.h"
 #include "text/mold.h"
 
@@ -20,7 +21,7 @@ namespace quarn {
 
 namespace {
 
-bool is_copied_series(int t) { return is_any_string(t) || t == T_BINARY || is_any_block(t); }
+bool is_copied_series(int t) { return t == T_STRING || t == T_BINARY || is_any_block(t); }
 
 // Copies a buffer whole; cell buffers copy their blocks and parens the same way. The copy
 // is made with an explicit stack so deep nesting costs no C++ stack, and a buffer met again
@@ -186,10 +187,8 @@ Value time_from_block(const Value& block) {
     int64_t nanos = 0;
     if (value_len(block) > 3) {
         int64_t n = item_integer(it[3]);
-        // A fourth item counts nanoseconds when below a second, else whole seconds more.
-        if (n >= 0 && n < 1000000000) {
-            nanos = n;
-        }
+        // A fourth item counts nanoseconds; one outside 0..999999999 is ignored.
+        if (n >= 0 && n < 1000000000) nanos = n;
     }
     return make_time(int64_t(secs), uint32_t(nanos));
 }
@@ -225,9 +224,11 @@ bool date_from_block(const Value& block, Value* out) {
 
 namespace {
 
+// A string's characters from its index; the form text of any other value (its exact
+// length, so a NUL inside the text survives).
 std::string_view text_of(const Value& v) {
-    if (is_any_string(v.type)) return value_text(v);
-    return form_to_text(v);
+    if (v.type == T_STRING) return value_text(v);
+    return value_text(mold_to_string(v, false));
 }
 
 Value make_image_from(const Value& spec) {
@@ -285,7 +286,7 @@ Value make_from_datatype(int type, const Value* args, int count) {
         }
         case T_WORD: case T_SET_WORD: case T_GET_WORD: case T_LIT_WORD: case T_REFINEMENT: {
             if (is_any_word(spec.type)) return make_word(type, spec.word.sym);
-            return make_word(type, spec.type == T_STRING ? value_text(spec) : text_of(spec));
+            return make_word(type, text_of(spec));
         }
         case T_FILE: return make_string_typed(T_FILE, text_of(spec));
         case T_OBJECT: return make_object_from_spec(spec);
@@ -315,6 +316,13 @@ Value make_from_datatype(int type, const Value* args, int count) {
             if (spec.type == T_STRING) bitset_add_text(set, value_text(spec));
             return set;
         }
+        case T_ROUTINE: {
+            if (count < 4 || args[2].type != T_LIBRARY) raise_error("invalid-arg", "routine!");
+            return make_routine(spec, args[2], text_of(args[3]));
+        }
+        case T_STRUCT:
+            if (count < 2) raise_error("invalid-arg", "struct!");
+            return make_struct(spec, count >= 3 ? args[2] : make_none());
         default: return make_datatype(type);
     }
 }

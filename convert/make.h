@@ -15,7 +15,7 @@ namespace quarn {
 
 // A copy of a value for a cloned object: strings, binaries, blocks and parens get new
 // buffers holding every item (nested blocks and parens copied the same way), at the same
-// index; every other value is shared.
+// index; every other value (files, URLs and the other any-strings included) is shared.
 Value copy_value_deep(const Value& v);
 // A function field cloned into a new object: a new record whose own context copies the
 // old one, whose body is copied with words of the old own context rebound to the new one

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/make.h"
+#include "convert/natives_convert.h"
 #include "eval/natives.h"
 #include "host/natives_host.h"
 #include "natives/arith.h"
@@ -370,13 +370,6 @@ const NativeRow TEXT_NATIVES[] = {
     {"reform", "value", native_reform},
 };
 
-const NativeRow CONVERT_NATIVES[] = {
-    {"make", "type spec", n_make},
-    {"construct", "block /with object", n_construct},
-    {"charset", "chars", n_charset},
-    {"with", "prototype spec", n_with},
-};
-
 struct RowTable {
     const NativeRow* rows;
     int count;
@@ -396,7 +389,7 @@ const NativeRow* native_table_build(int* count) {
     std::vector<NativeRow>& out = rows();
     if (out.empty()) {
         const RowTable sources[] = {
-            {EVAL_NATIVES, EVAL_NATIVE_COUNT}, table(TEXT_NATIVES), table(CONVERT_NATIVES),
+            {EVAL_NATIVES, EVAL_NATIVE_COUNT}, table(TEXT_NATIVES), {CONVERT_NATIVES, CONVERT_NATIVE_COUNT},
             {HOST_NATIVES, HOST_NATIVE_COUNT},
             {ARITH_NATIVES, ARITH_NATIVE_COUNT},
             {COMPARE_NATIVES, COMPARE_NATIVE_COUNT}, {SERIES_NATIVES, SERIES_NATIVE_COUNT},

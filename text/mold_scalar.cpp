@@ -147,8 +147,14 @@ void mold_binary(Series* out, const Value& v) {
         }
         if (lines && length % 64 != 0) mold_append_char(out, '\n');
     } else {
+        // Written from the bytes whatever the buffer's kind: a binary may view a string's
+        // character buffer (as-binary).
+        static const char HEX[] = "0123456789ABCDEF";
         mold_append(out, "#{", 2);
-        mold_items(out, v.series, v.index, true);
+        for (int32_t i = 0; i < count; ++i) {
+            char pair[2] = {HEX[bytes[i] >> 4], HEX[bytes[i] & 15]};
+            mold_append(out, pair, 2);
+        }
     }
     mold_append_char(out, '}');
 }

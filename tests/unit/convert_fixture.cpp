@@ -1,0 +1,54 @@
+#include "convert_fixture.h"
+
+#include "core/context.h"
+#include "eval/diag.h"
+#include "eval/error.h"
+#include "eval/eval.h"
+#include "host/startup.h"
+#include "text/mold.h"
+#include "text/scan.h"
+
+namespace quarn {
+
+void ConvertTest::SetUp() {
+    startup_core();
+    eval_state.signal = SIGNAL_NONE;
+}
+
+Value ConvertTest::eval(std::string_view code) {
+    Value block = scan_text(code);
+    TrapScope trap(true, false);
+    try {
+        return do_block(block, root_context);
+    } catch (const RaisedError&) {
+        ADD_FAILURE() << "error raised by: " << code << " -> " << last_error().id << " "
+                      << (last_error().arg1 ? last_error().arg1 : "");
+    }
+    return make_none();
+}
+
+std::string ConvertTest::mold(std::string_view code) {
+    Value v = eval(code);
+    return std::string(value_text(mold_to_string(v, true)));
+}
+
+std::string ConvertTest::raised(std::string_view code) {
+    Value block = scan_text(code);
+    return raised_by([&] { do_block(block, root_context); });
+}
+
+std::string ConvertTest::raised_by(const std::function<void()>& call) {
+    TrapScope trap(true, false);
+    try {
+        call();
+    } catch (const RaisedError&) {
+        const LastError& e = last_error();
+        std::string text = e.id ? e.id : "?";
+        if (e.arg1) text += std::string(" ") + e.arg1;
+        if (e.arg2) text += std::string(" ") + e.arg2;
+        return text;
+    }
+    return "";
+}
+
+}  // namespace quarn
