@@ -6,13 +6,33 @@
 #include "eval/eval.h"
 #include "host/startup.h"
 #include "text/mold.h"
+#include "text/mold_natives.h"
 #include "text/scan.h"
 
 namespace quarn {
 
+namespace {
+
+// The contexts in force before the test; globals, so the collector sees them.
+Context* saved_root = nullptr;
+Context* saved_current = nullptr;
+
+}  // namespace
+
 void ConvertTest::SetUp() {
+    saved_root = root_context;
+    saved_current = current_context;
     startup_core();
     eval_state.signal = SIGNAL_NONE;
+}
+
+void ConvertTest::TearDown() {
+    eval_state.signal = SIGNAL_NONE;
+    root_context = saved_root;
+    current_context = saved_current;
+    // The hooks start-up installs in the molder go back to their defaults.
+    mold_set_print_reducer(nullptr);
+    mold_set_error_message_writer(nullptr);
 }
 
 Value ConvertTest::eval(std::string_view code) {

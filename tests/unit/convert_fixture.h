@@ -16,6 +16,9 @@ namespace quarn {
 class ConvertTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Puts back the root and current contexts found at SetUp and the molder's hooks, so
+    // later tests see the process as it was.
+    void TearDown() override;
 
     // The result of the code (an error fails the test and gives none).
     Value eval(std::string_view code);
