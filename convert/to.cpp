@@ -10,6 +10,7 @@
 #include "core/series.h"
 #include "core/symbol.h"
 #include "eval/error.h"
+#include "natives/arith.h"
 #include "natives/bitset.h"
 #include "text/mold.h"
 #include "text/scan.h"
@@ -122,7 +123,7 @@ Value to_decimal(const Value& v) {
             std::string text(text_at(v));  // a NUL-terminated copy for strtod
             return make_decimal(std::strtod(text.c_str(), nullptr));
         }
-        case T_TIME: return make_decimal(double(v.time.seconds) + v.time.nanos / 1e9);
+        case T_TIME: return make_decimal(double(time_total(v)) / 1e9);
         case T_MONEY: return make_decimal(double(v.integer) / 10000.0);
         default: return make_decimal(0.0);
     }
@@ -273,15 +274,12 @@ Value to_time(const Value& v) {
         case T_STRING: return scan_first(v, T_TIME, &out) ? out : make_time(0, 0);
         case T_INTEGER: return make_time(v.integer, 0);
         case T_DECIMAL: {
-            if (!std::isfinite(v.decimal)) return make_time(std::isnan(v.decimal) ? 0 : trunc_saturated(v.decimal), 0);
-            double whole = std::floor(v.decimal);
-            int64_t secs = trunc_saturated(whole);
-            int64_t nanos = round_half_away_saturated((v.decimal - whole) * 1e9);
-            if (nanos >= 1000000000) {  // a fraction that rounds up to a whole second
-                nanos -= 1000000000;
-                if (secs < INT64_MAX) ++secs;
-            }
-            return make_time(secs, uint32_t(nanos));
+            // Whole seconds toward zero and the rest in nanoseconds, the sign kept the way
+            // every time keeps it; seconds beyond the range saturate.
+            int64_t secs = trunc_saturated(v.decimal);
+            if (!std::isfinite(v.decimal) || std::fabs(v.decimal) >= 9.2e18) return make_time(secs, 0);
+            int64_t nanos = round_half_away_saturated((v.decimal - double(secs)) * 1e9);
+            return time_from_parts(secs, nanos);
         }
         default: return make_time(0, 0);
     }

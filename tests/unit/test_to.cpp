@@ -161,10 +161,14 @@ TEST_F(To, Times) {
     table({{"to time! \"1:30\"", "1:30"}, {"to time! 2.5", "0:00:02.5"}, {"to time! 90", "0:01:30"},
            {"to time! \"abc\"", "0:00"}, {"to time! 1:02:03", "1:02:03"},
            {"to time! 0.9999999999", "0:00:01"}, {"to time! [1 2 3]", "0:00"}});
-    // A negative decimal: the floor in seconds, the rest in nanoseconds.
-    Value t = eval("to time! -1.5");
-    EXPECT_EQ(t.time.seconds, -2);
-    EXPECT_EQ(t.time.nanos, 500000000u);
+    // Negative times keep their value through decimals and back, as the scanner reads them.
+    table({{"to time! -1.5", "-0:00:01.5"}, {"to time! -0.25", "-0:00:00.25"}, {"to time! -90", "-0:01:30"},
+           {"to decimal! -0:00:01.5", "-1.5"}, {"to decimal! -0:00:00.5", "-0.5"}, {"to decimal! -1:30", "-5400.0"},
+           {"to time! 1e300", "2562047788015215:30:07"}, {"to time! -1e300", "-2562047788015215:30:08"}});
+    for (double d : {-1.5, -0.25, 2.75, -3600.125}) {
+        Value back = to_value(T_DECIMAL, to_value(T_TIME, make_decimal(d)));
+        EXPECT_EQ(back.decimal, d) << d;
+    }
 }
 
 TEST_F(To, Dates) {
