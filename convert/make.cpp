@@ -231,39 +231,6 @@ std::string_view text_of(const Value& v) {
     return value_text(mold_to_string(v, false));
 }
 
-Value make_image_from(const Value& spec) {
-    auto side = [](const Value& v, int32_t* w, int32_t* h) {
-        if (v.type == T_PAIR) {
-            *w = int32_t(std::clamp<int64_t>(v.pair.x, 1, INT32_MAX));
-            *h = int32_t(std::clamp<int64_t>(v.pair.y, 1, INT32_MAX));
-        } else if (v.type == T_INTEGER) {
-            *w = *h = int32_t(std::clamp<int64_t>(v.integer, 1, INT32_MAX));
-        } else {
-            *w = *h = 1;
-        }
-    };
-    if (spec.type == T_IMAGE) return spec;
-    int32_t w, h;
-    if (spec.type != T_BLOCK) {
-        side(spec, &w, &h);
-        return make_image(w, h);
-    }
-    int32_t n = value_len(spec);
-    const Value* it = value_cells(spec);
-    side(n > 0 ? it[0] : make_none(), &w, &h);
-    Value img = make_image(w, h);
-    if (n < 2) return img;
-    uint8_t px[4] = {0, 0, 0, 0};
-    if (it[1].type == T_TUPLE) {
-        std::memcpy(px, it[1].tuple, 3);
-        px[3] = it[1].length > 3 ? it[1].tuple[3] : 0;
-    }
-    if (n > 2 && it[2].type == T_INTEGER) px[3] = uint8_t(it[2].integer);
-    uint8_t* p = img.image->pixels;
-    for (int64_t i = 0; i < int64_t(w) * h; ++i, p += 4) std::memcpy(p, px, 4);
-    return img;
-}
-
 Value make_from_datatype(int type, const Value* args, int count) {
     const Value& spec = args[1];
     switch (type) {
@@ -309,7 +276,7 @@ Value make_from_datatype(int type, const Value* args, int count) {
             }
             return make_date(0);
         }
-        case T_IMAGE: return make_image_from(spec);
+        case T_IMAGE: raise_error("native-not-implemented", "make image!");
         case T_BITSET: {
             if (spec.type == T_BLOCK) return charset_from_block(spec);
             Value set = empty_bitset();
@@ -327,7 +294,8 @@ Value make_from_datatype(int type, const Value* args, int count) {
     }
 }
 
-// Hooks for datatypes whose makers live in other layers (tuples, pairs, routines, structs).
+// Hooks for datatypes whose makers live in other layers (tuples, pairs, images, routines,
+// structs).
 }  // namespace
 
 MakeHook make_hooks[TYPE_COUNT] = {};

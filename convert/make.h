@@ -32,8 +32,8 @@ Value make_object_from_prototype(Context* proto, const Value& spec, bool has_spe
 // 99), with an optional time and zone; false when the block cannot be read.
 bool date_from_block(const Value& block, Value* out);
 
-// Makers of datatypes that belong to other layers (tuples and pairs through `to`,
-// routines and structs through the foreign-function layer): when set, `make` of that
+// Makers of datatypes that belong to other layers (tuples and pairs through `to`, images
+// through the view layer, routines and structs through the foreign-function layer): when set, `make` of that
 // datatype calls the hook with its argument slots and count.
 using MakeHook = Value (*)(const Value* args, int count);
 extern MakeHook make_hooks[TYPE_COUNT];

@@ -20,6 +20,7 @@
 #include "natives/string.h"
 #include "os/os_natives.h"
 #include "text/mold_natives.h"
+#include "view/natives_view.h"
 
 namespace quarn {
 
@@ -397,6 +398,7 @@ const NativeRow* native_table_build(int* count) {
             {SORT_NATIVES, SORT_NATIVE_COUNT},
             {OS_NATIVES, OS_NATIVE_COUNT},
             {STRING_NATIVES, STRING_NATIVE_COUNT}, {SET_NATIVES, SET_NATIVE_COUNT}, {PARSE_NATIVES, PARSE_NATIVE_COUNT},
+            {VIEW_NATIVES, VIEW_NATIVE_COUNT},
         };
         std::unordered_map<std::string_view, NativeHandler> handlers;
         for (const RowTable& t : sources)

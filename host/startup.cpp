@@ -18,6 +18,7 @@
 #include "text/mold.h"
 #include "text/mold_natives.h"
 #include "text/scan.h"
+#include "view/natives_view.h"
 
 namespace quarn {
 
@@ -285,6 +286,7 @@ void startup_core() {
     mold_set_error_message_writer(write_error_message);
     mold_set_print_reducer(reduce_block);
     ffi_install();
+    view_install();
     root_context = current_context = ctx_new(nullptr, 2048);
     int count = 0;
     const NativeRow* rows = native_table_build(&count);

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <string>
 
 #include "core/context.h"
@@ -13,6 +14,7 @@
 #include "os/script.h"
 #include "text/mold.h"
 #include "text/scan.h"
+#include "view/image.h"
 
 namespace quarn {
 
@@ -65,6 +67,16 @@ Value load_file(const Value& source) {
     Value image = sniff_image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (image.type == T_IMAGE) return image;
     return unwrap(scan_text(bytes));
+}
+
+// Whether a file name ends in ".png", in any case.
+bool has_png_suffix(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string_view tail = std::string_view(name).substr(name.size() - 4);
+    static const char png[] = ".png";
+    for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[size_t(i)])) != png[i]) return false;
+    return true;
 }
 
 // The text `save` writes for a value that is not written as an image.
@@ -138,9 +150,15 @@ void n_save(Value* result, Value* args, int count) {
     const Value& value = args[1];
     *result = where;
     std::string name(is_any_string(where.type) ? value_text(where) : std::string_view());
-    if (name.empty() || name.find('\0') != std::string::npos) return;
-    (void)count;
-    file_write_bytes(name, saved_text(value), false);
+    // A save that wrote nothing raises instead of returning as if it had: the caller's
+    // data would otherwise be lost without a word.
+    if (name.empty() || name.find('\0') != std::string::npos) raise_error("cannot-open", name.c_str());
+    if (value.type == T_IMAGE && image_has_pixels(value.image) &&
+        (has_png_suffix(name) || refinement_used("png", args, count))) {
+        if (!encode_png(name.c_str(), value.image)) raise_error("cannot-open", name.c_str());
+        return;
+    }
+    if (!file_write_bytes(name, saved_text(value), false)) raise_error("cannot-open", name.c_str());
 }
 
 }  // namespace quarn

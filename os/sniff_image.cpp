@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "os/script.h"
+#include "view/image.h"
 
 namespace quarn {
 
@@ -11,13 +12,13 @@ uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
 uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 
-// A blank image of a header's size: sides below 1 become 1; too many pixels give none.
+// A blank image (every pixel byte zero) of a header's size: sides below 1 become 1; a
+// size beyond IMAGE_MAX_PIXELS gives none, so a few bytes of damaged or hostile header
+// cannot claim gigabytes.
 Value blank_image(int64_t width, int64_t height) {
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
-    if (width > SNIFF_MAX_PIXELS || height > SNIFF_MAX_PIXELS || width * height > SNIFF_MAX_PIXELS)
-        return make_none();
-    return make_image(int32_t(width), int32_t(height));
+    Value img = make_image_checked(width, height);
+    if (img.type == T_IMAGE) image_fill(img.image, 0, 0, 0, 0);
+    return img;
 }
 
 Value jpeg_size(const uint8_t* b, size_t length) {
@@ -57,6 +58,8 @@ Value sniff_header(const uint8_t* b, size_t length) {
 
 Value sniff_image(const uint8_t* bytes, size_t length) {
     if (!bytes || length == 0) return make_none();
+    Value decoded = decode_image(bytes, length);
+    if (decoded.type == T_IMAGE) return decoded;
     return sniff_header(bytes, length);
 }
 

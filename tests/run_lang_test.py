@@ -16,12 +16,14 @@ standard input; its standard output and standard error are read together, the pr
 in it are replaced by the prompt plus the line that was typed, and the result must
 equal the transcript exactly. With `args` (paths relative to the test file's folder are
 resolved with {dir}) the rest of the file is the whole expected output. The start-up
-banner line is left out of the comparison.
+banner lines are left out of the comparison. Every run's current folder is a fresh empty
+temporary one, so a test may write files by relative names.
 """
 import difflib
 import os
 import subprocess
 import sys
+import tempfile
 
 PROMPT = ">> "
 BANNER = "QUARN 2 clone -- "
@@ -51,13 +53,18 @@ def main():
             else:
                 expected.append(line.replace("{dir}", os.path.dirname(os.path.abspath(path))))
     stdin = "".join(i + "\n" for i in inputs)
-    proc = subprocess.run([exe] + args, input=stdin.encode("latin-1"),
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          env=env, timeout=120)
+    # Each run works in a fresh empty folder, so tests may write files by relative names.
+    with tempfile.TemporaryDirectory(prefix="quarn-lang-") as work:
+        proc = subprocess.run([os.path.abspath(exe)] + args, input=stdin.encode("latin-1"),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=env, timeout=120, cwd=work)
     out = proc.stdout.decode("latin-1")
-    # The banner line, wherever start-up output put it.
-    at = out.find(BANNER)
-    if at >= 0 and (at == 0 or out[at - 1] == "\n"):
+    # Banner lines, wherever start-up output put them (a launched interpreter writes its
+    # own at an unpredictable point of the parent's output).
+    while True:
+        at = out.find(BANNER)
+        if at < 0:
+            break
         end = out.find("\n", at)
         out = out[:at] + (out[end + 1:] if end >= 0 else "")
     # Put back what was typed after each prompt, as a terminal would show it.

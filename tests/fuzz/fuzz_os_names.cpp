@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Value img = sniff_image(data, size);
     if (img.type == T_IMAGE &&
-        int64_t(img.image->width) * img.image->height > SNIFF_MAX_PIXELS)
+        int64_t(img.image->width) * img.image->height > IMAGE_MAX_PIXELS)
         std::abort();
     return 0;
 }

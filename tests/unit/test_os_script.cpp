@@ -176,8 +176,61 @@ TEST(OsScript, SaveWritesMoldedText) {
         EXPECT_TRUE(cells_identical(call(n_save, {where, c.value}), where)) << c.name;
         EXPECT_EQ(slurp(dir / c.name), c.text) << c.name;
     }
+    // A file that cannot be created is reported, not skipped.
     Value where = file(dir / "no/such/dir/x");
-    EXPECT_TRUE(cells_identical(call(n_save, {where, make_integer(1)}), where));
+    EXPECT_EQ(raised([&] { call(n_save, {where, make_integer(1)}); }), "cannot-open");
+    EXPECT_EQ(raised([&] { call(n_save, {file(dir / "no/such/dir/x.png"), make_image(2, 2)}); }),
+              "cannot-open");
+}
+
+TEST(OsScript, ImagesSaveAsPngAndLoadBack) {
+    ScriptContext ctx;
+    OsTempDir dir;
+    Value img = make_image(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t px[4] = {uint8_t(40 * i), uint8_t(255 - i), 7, uint8_t(i == 5 ? 255 : 10 * i)};
+        std::memcpy(img.image->pixels + 4 * i, px, 4);
+    }
+    struct Case { const char* name; bool png_refinement; bool png; };
+    const Case cases[] = {
+        {"a.png", false, true}, {"b.PNG", false, true}, {".png", false, true},
+        {"c.dat", true, true}, {"d.dat", false, false},
+    };
+    for (const auto& c : cases) {
+        Value where = file(dir / c.name);
+        {
+            AsNative save(SAVE_SPEC);
+            Value args[20] = {where, img};
+            if (c.png_refinement) args[5] = make_logic(true);  // where value /header data /bmp /png
+            Value result;
+            n_save(&result, args, 7);
+        }
+        std::string bytes = slurp(dir / c.name);
+        EXPECT_EQ(bytes.rfind("\x89PNG", 0) == 0, c.png) << c.name;
+        if (!c.png) continue;
+        AsNative load(LOAD_SPEC);
+        Value back = call(n_load, {where});
+        ASSERT_EQ(back.type, T_IMAGE) << c.name;
+        ASSERT_EQ(back.image->width, 3);
+        ASSERT_EQ(back.image->height, 2);
+        // Every pixel survives, except that a fully transparent one comes back black.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(std::memcmp(back.image->pixels + 4 * i, img.image->pixels + 4 * i, 4), 0) << c.name << i;
+        const uint8_t clear[4] = {0, 0, 0, 255};
+        EXPECT_EQ(std::memcmp(back.image->pixels + 20, clear, 4), 0) << c.name;
+    }
+    // Damaged pixel data: the header's size, every byte zero.
+    std::string bytes = slurp(dir / "a.png");
+    size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 4; i < idat + 12 && i < bytes.size(); ++i) bytes[i] = char(0xA5);
+    put(dir / "damaged.png", bytes);
+    AsNative load(LOAD_SPEC);
+    Value back = call(n_load, {file(dir / "damaged.png")});
+    ASSERT_EQ(back.type, T_IMAGE);
+    EXPECT_EQ(back.image->width, 3);
+    EXPECT_EQ(back.image->height, 2);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(back.image->pixels[i], 0) << i;
 }
 
 TEST(OsScript, SaveAndLoadRoundTrip) {

@@ -193,7 +193,8 @@ TEST_F(To, ObjectsBitsetsAndTheRest) {
     EXPECT_EQ(eval("to bitset! 5").type, T_BITSET);
     table({{"to none! 5", "5"}, {"to error! \"x\"", "\"x\""}, {"to 5 %x", "%x"}, {"to \"\" 12", "12"},
            {"to image! 5", "5"}});
-    EXPECT_EQ(raised("to image! make object! [size: 2x2]"), "native-not-implemented to image!");
+    // A face object renders into a new image of its size.
+    EXPECT_EQ(mold("i: to image! make object! [size: 3x2 color: 1.2.3] reduce [i/size i/6]"), "[3x2 1.2.3.0]");
 }
 
 // Sources read from their index on (binaries, for tuples and blocks, from their head).
