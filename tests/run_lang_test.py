@@ -21,12 +21,13 @@ temporary one, so a test may write files by relative names.
 """
 import difflib
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 PROMPT = ">> "
-BANNER = "QUARN 2 clone -- "
+BANNER = re.compile(r"QUARN 2 clone -- [0-9][^\n]*(\n|$)")
 
 
 def main():
@@ -61,12 +62,7 @@ def main():
     out = proc.stdout.decode("latin-1")
     # Banner lines, wherever start-up output put them (a launched interpreter writes its
     # own at an unpredictable point of the parent's output).
-    while True:
-        at = out.find(BANNER)
-        if at < 0:
-            break
-        end = out.find("\n", at)
-        out = out[:at] + (out[end + 1:] if end >= 0 else "")
+    out = BANNER.sub("", out)
     # Put back what was typed after each prompt, as a terminal would show it.
     pieces = out.split(PROMPT)
     actual_text = pieces[0]
