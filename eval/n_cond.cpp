@@ -6,6 +6,7 @@
 #include "core/symbol.h"
 #include "eval/eval.h"
 #include "eval/natives.h"
+#include "natives/compare.h"
 
 namespace quarn {
 
@@ -39,32 +40,6 @@ bool same_text_folded(std::string_view a, std::string_view b) {
     return true;
 }
 
-// `equal?` for the values switch cases are written with: numbers (integer against decimal
-// too), words by spelling, texts byte for byte, blocks item by item, scalars by content.
-bool values_match(const Value& a, const Value& b, int depth = 0) {
-    if (is_number(a.type) && is_number(b.type)) {
-        double x = a.type == T_INTEGER ? double(a.integer) : a.decimal;
-        double y = b.type == T_INTEGER ? double(b.integer) : b.decimal;
-        if (a.type == T_INTEGER && b.type == T_INTEGER) return a.integer == b.integer;
-        return x == y;
-    }
-    if (a.type != b.type) return false;
-    if (is_any_word(a.type)) return a.word.canon == b.word.canon;
-    if (is_any_string(a.type)) return value_text(a) == value_text(b);
-    if (is_cell_series(a.type)) {
-        if (a.series == b.series && a.index == b.index) return true;
-        int32_t n = value_len(a);
-        if (n != value_len(b) || depth > 64) return false;
-        for (int32_t i = 0; i < n; ++i)
-            if (!values_match(value_cells(a)[i], value_cells(b)[i], depth + 1)) return false;
-        return true;
-    }
-    if (a.type == T_BINARY) return value_len(a) == value_len(b) &&
-                                   std::string_view(value_chars(a), size_t(value_len(a))) ==
-                                       std::string_view(value_chars(b), size_t(value_len(b)));
-    return cells_identical(a, b);
-}
-
 // A datatype matches a word spelled like its name, with or without the trailing "!".
 bool datatype_names(const Value& type, const Value& word) {
     if (type.type != T_DATATYPE || !is_any_word(word.type)) return false;
@@ -75,7 +50,7 @@ bool datatype_names(const Value& type, const Value& word) {
 }
 
 bool case_matches(const Value& value, const Value& c) {
-    return values_match(value, c) || datatype_names(value, c) || datatype_names(c, value);
+    return values_equal(value, c, false) || datatype_names(value, c) || datatype_names(c, value);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "natives/arith.h"
+#include "natives/compare.h"
 #include "natives/arith_natives.h"
 
 namespace quarn {
@@ -39,33 +40,6 @@ void n_absolute(Value* result, Value* args, int) {
 
 // ---- minimum and maximum ---------------------------------------------------------------------
 
-inline int sign_of(long double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
-template <class T>
-inline int order(T x, T y) { return x < y ? -1 : x > y ? 1 : 0; }
-
-// Three-way order of the scalar datatypes; values of other or mixed datatypes order as
-// equal, so both natives give the first of them.
-int scalar_order(const Value& a, const Value& b) {
-    if (is_number(a.type) && is_number(b.type)) {
-        if (a.type == T_INTEGER && b.type == T_INTEGER) return order(a.integer, b.integer);
-        long double x = a.type == T_INTEGER ? (long double)a.integer : a.decimal;
-        long double y = b.type == T_INTEGER ? (long double)b.integer : b.decimal;
-        return sign_of(x - y);
-    }
-    if (a.type != b.type) return 0;
-    switch (a.type) {
-        case T_MONEY: return order(a.integer, b.integer);
-        case T_CHAR: return order(a.ch, b.ch);
-        case T_TIME: return order(time_total(a), time_total(b));
-        case T_DATE: {
-            __int128 x = __int128(a.date.day) * 86400 + a.date.seconds - a.date.zone * 60;
-            __int128 y = __int128(b.date.day) * 86400 + b.date.seconds - b.date.zone * 60;
-            return order(x, y);
-        }
-        default: return 0;
-    }
-}
-
 template <bool Max>
 void n_extreme(Value* result, Value* args, int) {
     const Value& a = args[0];
@@ -88,7 +62,8 @@ void n_extreme(Value* result, Value* args, int) {
         *result = v;
         return;
     }
-    int c = scalar_order(a, b);
+    // Everything else is ordered as `<` orders it; ties give value1.
+    int c = compare_values(a, b);
     *result = Max ? (c < 0 ? b : a) : (c <= 0 ? a : b);
 }
 

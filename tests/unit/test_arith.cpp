@@ -346,12 +346,14 @@ TEST(ArithNatives, MinimumAndMaximum) {
         {"1:00", "0:30", "0:30"}, {"#\"b\"", "#\"a\"", "#\"a\""},
         {"1-Jan-2000/10:00+2:00", "1-Jan-2000/9:00", "1-Jan-2000/10:00+2:00"},
         {"\"x\"", "1", "\"x\""},  // unrelated datatypes order as equal: the first
+        {"\"b\"", "\"a\"", "\"a\""}, {"\"a\"", "\"ab\"", "\"a\""}, {"%b", "%a", "%b"},  // files are not ordered: the first
     };
     const Case maximum[] = {
         {"1", "2", "2"}, {"2.5", "2", "2.5"}, {"1", "1.0", "1"},
         {"1x5", "3x2", "3x5"}, {"1.2.3", "0.5.1.9", "1.5.3.255"}, {"$2", "$1", "$2.00"},
         {"9223372036854775807", "9.2233720368547758e18", "9.22337203685478e+18"},
         {"2-Jan-2000", "1-Jan-2000", "2-Jan-2000"},
+        {"\"a\"", "\"b\"", "\"b\""}, {"\"B\"", "\"a\"", "\"a\""},  // strings by byte
     };
     check_native2("minimum", minimum);
     check_native2("maximum", maximum);
