@@ -19,5 +19,7 @@ hi
 >> help
 QUARN 2 clone -- help
   help word        show information about a word
+  help "text"      list the words whose names contain the text
+  help datatype!   list the words holding values of that datatype
   help             this message
-  Type  help print  to try it.
+  Type  help print  to try it;  what  lists every function.
