@@ -60,6 +60,10 @@
 == [block! block! get-path! get-path!]
 >> reduce [map? [] map? 1 typeset? [integer!] typeset? 1 get-path? first [:a/b] get-path? first [a/b]]
 == [true false true false true false]
+>> reduce [to-get-path [a b 3] to-get-path first [x/y] to-get-path first [x/y:] to-get-path first ['x/y] to-get-path first [:x/y] to-get-path 'w to-get-path "s/t"]
+== [:a/b/3 :x/y :x/y :x/y :x/y :w :s/t]
+>> get-path? to-get-path [a b]
+== true
 >> to-typeset [integer! decimal!]
 == [integer! decimal!]
 >> to-typeset integer!
