@@ -1,4 +1,5 @@
 #include "convert_fixture.h"
+#include "code_runner.h"
 
 #include "core/context.h"
 #include "eval/diag.h"
@@ -35,17 +36,7 @@ void ConvertTest::TearDown() {
     mold_set_error_message_writer(nullptr);
 }
 
-Value ConvertTest::eval(std::string_view code) {
-    Value block = scan_text(code);
-    TrapScope trap(true, false);
-    try {
-        return do_block(block, root_context);
-    } catch (const RaisedError&) {
-        ADD_FAILURE() << "error raised by: " << code << " -> " << last_error().id << " "
-                      << (last_error().arg1 ? last_error().arg1 : "");
-    }
-    return make_none();
-}
+Value ConvertTest::eval(std::string_view code) { return run_or_fail(scan_text(code), code); }
 
 std::string ConvertTest::mold(std::string_view code) {
     Value v = eval(code);
@@ -58,17 +49,7 @@ std::string ConvertTest::raised(std::string_view code) {
 }
 
 std::string ConvertTest::raised_by(const std::function<void()>& call) {
-    TrapScope trap(true, false);
-    try {
-        call();
-    } catch (const RaisedError&) {
-        const LastError& e = last_error();
-        std::string text = e.id ? e.id : "?";
-        if (e.arg1) text += std::string(" ") + e.arg1;
-        if (e.arg2) text += std::string(" ") + e.arg2;
-        return text;
-    }
-    return "";
+    return error_raised_by(call, true);
 }
 
 }  // namespace quarn

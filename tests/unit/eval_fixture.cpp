@@ -1,4 +1,5 @@
 #include "eval_fixture.h"
+#include "code_runner.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -124,27 +125,11 @@ void EvalTest::TearDown() {
     current_context = root_context;
 }
 
-Value EvalTest::run(std::string_view code) {
-    Value block = read_code(code);
-    TrapScope trap(true, false);
-    try {
-        return do_block(block, root_context);
-    } catch (const RaisedError&) {
-        ADD_FAILURE() << "error raised by: " << code << " -> " << last_error().id << " "
-                      << (last_error().arg1 ? last_error().arg1 : "");
-    }
-    return make_none();
-}
+Value EvalTest::run(std::string_view code) { return run_or_fail(read_code(code), code); }
 
 std::string EvalTest::raised(std::string_view code) {
     Value block = read_code(code);
-    TrapScope trap(true, false);
-    try {
-        do_block(block, root_context);
-    } catch (const RaisedError&) {
-        return last_error().id ? last_error().id : "?";
-    }
-    return "";
+    return error_raised_by([&] { do_block(block, root_context); }, false);
 }
 
 std::string EvalTest::result_of(std::string_view code) { return diag_mold(run(code)); }

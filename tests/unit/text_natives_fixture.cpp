@@ -1,4 +1,5 @@
 #include "text_natives_fixture.h"
+#include "code_runner.h"
 
 #include <iterator>
 #include <vector>
@@ -74,29 +75,13 @@ void TextNativesTest::TearDown() {
     current_context = root_context;
 }
 
-Value TextNativesTest::run(std::string_view code) {
-    Value block = scan_text(code);
-    TrapScope trap(true, false);
-    try {
-        return do_block(block, root_context);
-    } catch (const RaisedError&) {
-        ADD_FAILURE() << "error raised by: " << code << " -> " << last_error().id << " "
-                      << (last_error().arg1 ? last_error().arg1 : "");
-    }
-    return make_none();
-}
+Value TextNativesTest::run(std::string_view code) { return run_or_fail(scan_text(code), code); }
 
 std::string TextNativesTest::result_of(std::string_view code) { return diag_mold(run(code)); }
 
 std::string TextNativesTest::raised(std::string_view code) {
     Value block = scan_text(code);
-    TrapScope trap(true, false);
-    try {
-        do_block(block, root_context);
-    } catch (const RaisedError&) {
-        return last_error().id ? last_error().id : "?";
-    }
-    return "";
+    return error_raised_by([&] { do_block(block, root_context); }, false);
 }
 
 }  // namespace quarn
