@@ -97,6 +97,36 @@ O is an object of value:
 == ["    a               integer!   1" {    s               string!    "two"} "    f               function!  Doc of f."]
 >> dump-obj/match o "s"
 == [{    s               string!    "two"}]
+>> help +
+USAGE:
+    value1 + value2
+
+DESCRIPTION:
+    + is an infix operator.
+
+ARGUMENTS:
+    value1 -- (Type: any)
+    value2 -- (Type: any)
+>> help system/options/home
+SYSTEM/OPTIONS/HOME is a string! of value: "./"
+>> help system/no-such-field
+No information on system/no-such-field (no such field).
+>> mezz-obj: make object! [inner: make object! [double: :f]] none
+>> help mezz-obj/inner/double
+USAGE:
+    MEZZ-OBJ/INNER/DOUBLE n /twice /by k
+
+DESCRIPTION:
+    Doubles a number.
+    MEZZ-OBJ/INNER/DOUBLE is a function value.
+
+ARGUMENTS:
+    n -- The number (Type: integer! decimal!)
+
+REFINEMENTS:
+    /twice -- Double again
+    /by
+        k -- Factor (Type: integer!)
 >> source g
 g: func [a][a]
 >> source mezz-copy
