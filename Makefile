@@ -2,6 +2,8 @@
 #   make test   installs what is missing, builds, runs every test
 #   make run    installs what is missing, builds, starts the interpreter (ARGS='script.qn')
 
+# Interpreters the peer benchmarks compare QUARN with (`make bench`).
+PEER_PACKAGES := python3 perl tcl8.6 lua5.4
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgc-dev libgtest-dev libbenchmark-dev \
             zlib1g-dev libstb-dev libffi-dev libcurl4-openssl-dev libedit-dev ccache
 BUILD    := build
@@ -11,7 +13,7 @@ CMAKE_GEN:= -G Ninja
 # Lets ccache (when installed) reuse objects across work trees of one parent folder.
 export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 
-.PHONY: all deps build build-san test run bench clean
+.PHONY: all deps build build-san test run bench bench-deps bench-micro clean
 
 all: build
 
@@ -43,7 +45,24 @@ run: build
 	@if [ -x $(BUILD)/quarn-view ]; then exec $(BUILD)/quarn-view $(ARGS); \
 	else echo "quarn-view is not built yet: the interpreter's entry point has not landed"; exit 1; fi
 
-bench: build
+# Installs, like deps, each peer interpreter that dpkg does not report as installed.
+bench-deps:
+	@missing=""; for p in $(PEER_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+# The peer table: every program of bench/peers in QUARN and each peer, checksums checked,
+# best of RUNS runs (default 3), ratios and geometric means; then the memory comparison.
+RUNS ?= 3
+bench: build bench-deps
+	@/usr/bin/python3 bench/peers/run.py --quarn $(BUILD)/quarn-view --runs $(RUNS)
+
+# The Google Benchmark micro-benchmarks and the start-up script.
+bench-micro: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bench/startup.sh $(BUILD)/quarn-view
 

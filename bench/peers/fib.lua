@@ -1,0 +1,3 @@
+local n = 30
+local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
+print("fib " .. n .. " " .. fib(n))

@@ -1,0 +1,3 @@
+set n 30
+proc fib {n} { if {$n < 2} { return $n }; return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}] }
+puts "fib $n [fib $n]"
