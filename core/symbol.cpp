@@ -16,14 +16,19 @@ struct SymbolEntry {
     const char* text;
     uint32_t length;
     uint32_t hash;   // hash of the exact spelling
-    Sym canon;
-    uint32_t flags;  // meaningful on canonical entries
 };
 
 std::vector<SymbolEntry>& entries() {
-    static std::vector<SymbolEntry> table(1, SymbolEntry{"", 0, 0, 0, 0});
+    static std::vector<SymbolEntry> table(1, SymbolEntry{"", 0, 0});
     return table;
 }
+
+// Canonical ids and flags, parallel to `entries`; `sym_info` points at its data.
+std::vector<SymInfo>& infos() {
+    static std::vector<SymInfo> table(1, SymInfo{0, 0});
+    return table;
+}
+const SymInfo reserved_info[1] = {{0, 0}};
 
 inline uint8_t fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
 
@@ -89,6 +94,8 @@ auto exact_eq = [](std::string_view a, std::string_view b) { return a == b; };
 
 }  // namespace
 
+const SymInfo* sym_info = reserved_info;
+
 Sym sym_lookup(std::string_view text) {
     return find_in(exact_index, text, hash_exact(text), 0, exact_eq);
 }
@@ -102,10 +109,13 @@ Sym intern(std::string_view text) {
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
     Sym s = Sym(table.size());
-    table.push_back(SymbolEntry{copy, uint32_t(text.size()), h, s, 0});
+    table.push_back(SymbolEntry{copy, uint32_t(text.size()), h});
+    auto& info = infos();
+    info.push_back(SymInfo{s, 0});
+    sym_info = info.data();
     uint32_t fh = hash_folded(text);
     if (Sym canon = find_in(folded_index, text, fh, 0, equal_folded)) {
-        table[s].canon = canon;
+        info[s].canon = canon;
     } else {
         add_to(folded_index, s, fh, true);
     }
@@ -115,9 +125,11 @@ Sym intern(std::string_view text) {
 
 const char* sym_text(Sym s) { return entries()[s].text; }
 uint32_t sym_length(Sym s) { return entries()[s].length; }
-Sym sym_canon(Sym s) { return entries()[s].canon; }
 uint32_t sym_count() { return uint32_t(entries().size()); }
-uint32_t sym_flags(Sym s) { auto& t = entries(); return t[t[s].canon].flags; }
-void sym_set_flag(Sym s, uint32_t flag) { auto& t = entries(); t[t[s].canon].flags |= flag; }
+void sym_set_flag(Sym s, uint32_t flag) {
+    if (s == 0) return;
+    auto& t = infos();
+    t[t[s].canon].flags |= flag;
+}
 
 }  // namespace quarn

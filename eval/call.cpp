@@ -268,6 +268,11 @@ Value call_function(Function* f, Value* slots, int count) {
         return result;
     }
     if (f->is_native) {
+        FastOp fast = native_fast_op(f);
+        if (fast != FAST_NONE && count >= 2 && slots[0].type == T_INTEGER && slots[1].type == T_INTEGER) {
+            Value result;
+            if (fast_integer_op(fast, slots[0].integer, slots[1].integer, &result)) return result;
+        }
         const NativeRow* row = native_table_row(f->native_index);
         if (!row || !row->handler)
             raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");

@@ -151,9 +151,14 @@ Value eval_expression(const Value& block, int32_t& pos) {
         if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
         Function* op = slot->function;
         ++pos;
+        Value right = eval_next(block, pos);
+        FastOp fast = native_fast_op(op);
+        if (fast != FAST_NONE && left.type == T_INTEGER && right.type == T_INTEGER &&
+            fast_integer_op(fast, left.integer, right.integer, &left))
+            continue;
         SlotFrame args(2);
         args.cells[0] = left;
-        args.cells[1] = eval_next(block, pos);
+        args.cells[1] = right;
         left = call_function(op, args.cells, 2);
     }
     return left;

@@ -1,6 +1,7 @@
 #include "eval/function.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/gc.h"
 #include "core/series.h"
@@ -11,10 +12,28 @@ namespace quarn {
 
 Function* current_native = nullptr;
 
+const NativeRow* native_rows = nullptr;
+int native_rows_count = 0;
+const uint8_t* native_row_fast_ops = nullptr;
+
 namespace {
 
-const NativeRow* table_rows = nullptr;
-int table_count = 0;
+// The registered fast-path handlers, and the per-row codes derived from them (plain
+// memory: handlers are code addresses, not language objects).
+NativeHandler fast_handlers[FAST_OP_COUNT];
+std::vector<uint8_t>& row_fast_ops() {
+    static std::vector<uint8_t> codes;
+    return codes;
+}
+
+void rebuild_row_fast_ops() {
+    auto& codes = row_fast_ops();
+    codes.assign(size_t(native_rows_count) + 1, FAST_NONE);
+    for (int i = 0; i < native_rows_count; ++i)
+        for (int op = FAST_NONE + 1; op < FAST_OP_COUNT; ++op)
+            if (native_rows[i].handler && native_rows[i].handler == fast_handlers[op]) codes[size_t(i)] = uint8_t(op);
+    native_row_fast_ops = codes.data();
+}
 
 template <class T>
 T* copy_table(const T* items, int count) {
@@ -64,19 +83,20 @@ bool is_local_refinement(Sym s) {
 // ---- native table ------------------------------------------------------------------------
 
 void native_table_install(const NativeRow* rows, int count) {
-    table_rows = rows;
-    table_count = count;
+    native_rows = rows;
+    native_rows_count = count;
+    rebuild_row_fast_ops();
 }
 
-int native_table_count() { return table_count; }
-
-const NativeRow* native_table_row(int index) {
-    return (index >= 0 && index < table_count) ? &table_rows[index] : nullptr;
+void native_fast_op_register(NativeHandler handler, FastOp op) {
+    if (op <= FAST_NONE || op >= FAST_OP_COUNT) return;
+    fast_handlers[op] = handler;
+    rebuild_row_fast_ops();
 }
 
 int native_table_find(std::string_view name) {
-    for (int i = 0; i < table_count; ++i)
-        if (name == table_rows[i].name) return i;
+    for (int i = 0; i < native_rows_count; ++i)
+        if (name == native_rows[i].name) return i;
     return -1;
 }
 
@@ -201,8 +221,8 @@ Function* make_unlinked_native(const Value& spec) {
 }
 
 void register_natives(Context* ctx) {
-    for (int i = 0; i < table_count; ++i) {
-        Function* f = make_native(table_rows[i].name, table_rows[i].spec);
+    for (int i = 0; i < native_rows_count; ++i) {
+        Function* f = make_native(native_rows[i].name, native_rows[i].spec);
         ctx_set(ctx, f->name, make_function_value(T_NATIVE, f));
     }
 }

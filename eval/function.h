@@ -88,8 +88,58 @@ struct NativeRow {
 // Installs the native table (the array must outlive the run). Rows are looked up by
 // exact, case-sensitive name.
 void native_table_install(const NativeRow* rows, int count);
-int native_table_count();
-const NativeRow* native_table_row(int index);
+
+// The installed table; read inline on every native call.
+extern const NativeRow* native_rows;
+extern int native_rows_count;
+inline int native_table_count() { return native_rows_count; }
+inline const NativeRow* native_table_row(int index) {
+    return unsigned(index) < unsigned(native_rows_count) ? &native_rows[index] : nullptr;
+}
+
+// Integer fast paths. The evaluator computes these operations itself when both operands
+// are integer!, instead of gathering slots and calling the handler; any other operands go
+// to the handler as usual. A natives module registers the handler that implements each
+// operation, so a row takes the fast path only when its handler is that one, and the
+// result is by contract the one the handler would give.
+enum FastOp : uint8_t {
+    FAST_NONE,
+    FAST_ADD,       // wrapping
+    FAST_SUBTRACT,  // wrapping
+    FAST_MULTIPLY,  // wrapping
+    FAST_REMAINDER, // truncated; a divisor of 0 or -1 goes to the handler
+    FAST_EQUAL,
+    FAST_NOT_EQUAL,
+    FAST_LESSER,
+    FAST_GREATER,
+    FAST_LESSER_OR_EQUAL,
+    FAST_GREATER_OR_EQUAL,
+    FAST_OP_COUNT
+};
+void native_fast_op_register(NativeHandler handler, FastOp op);
+// Per row of the installed table, its FastOp (FAST_NONE for most).
+extern const uint8_t* native_row_fast_ops;
+inline FastOp native_fast_op(const Function* f);
+// The result of `op` over two integers into `out`; false when the handler must decide.
+inline bool fast_integer_op(FastOp op, int64_t a, int64_t b, Value* out) {
+    auto wrap = [](uint64_t x) { return int64_t(x); };
+    switch (op) {
+        case FAST_ADD: *out = make_integer(wrap(uint64_t(a) + uint64_t(b))); return true;
+        case FAST_SUBTRACT: *out = make_integer(wrap(uint64_t(a) - uint64_t(b))); return true;
+        case FAST_MULTIPLY: *out = make_integer(wrap(uint64_t(a) * uint64_t(b))); return true;
+        case FAST_REMAINDER:
+            if (b == 0 || b == -1) return false;
+            *out = make_integer(a % b);
+            return true;
+        case FAST_EQUAL: *out = make_logic(a == b); return true;
+        case FAST_NOT_EQUAL: *out = make_logic(a != b); return true;
+        case FAST_LESSER: *out = make_logic(a < b); return true;
+        case FAST_GREATER: *out = make_logic(a > b); return true;
+        case FAST_LESSER_OR_EQUAL: *out = make_logic(a <= b); return true;
+        case FAST_GREATER_OR_EQUAL: *out = make_logic(a >= b); return true;
+        default: return false;
+    }
+}
 // Row of `name`, or -1.
 int native_table_find(std::string_view name);
 int native_table_find(Sym name);
@@ -124,6 +174,12 @@ inline void note_infix_binding(Sym name, const Value& v);
 Value gather_and_call(Function* f, const Value& block, int32_t& pos);
 // Runs a call with already gathered slots.
 Value call_function(Function* f, Value* slots, int count);
+
+inline FastOp native_fast_op(const Function* f) {
+    return f->is_native && unsigned(f->native_index) < unsigned(native_rows_count)
+               ? FastOp(native_row_fast_ops[f->native_index])
+               : FAST_NONE;
+}
 
 inline void note_infix_binding(Sym name, const Value& v) {
     if (v.type == T_NATIVE && v.function->is_infix) sym_set_flag(name, SYM_INFIX);

@@ -14,7 +14,9 @@
 #include "host/boot.h"
 #include "host/error_text.h"
 #include "host/native_table.h"
+#include "natives/arith.h"
 #include "natives/bitset.h"
+#include "natives/compare.h"
 #include "text/mold.h"
 #include "text/mold_natives.h"
 #include "text/scan.h"
@@ -291,6 +293,8 @@ void startup_core() {
     int count = 0;
     const NativeRow* rows = native_table_build(&count);
     native_table_install(rows, count);
+    arith_register_fast_ops();
+    compare_register_fast_ops();
     register_natives(root_context);
     for (const auto& op : OPERATORS)
         if (Value* target = ctx_find(root_context, op[1])) register_infix(root_context, op[0], *target);

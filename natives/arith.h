@@ -58,6 +58,8 @@ Value time_from_parts(int64_t seconds, int64_t nanos);
 // ---- the natives -------------------------------------------------------------------------
 
 // Rows of the arithmetic, rounding, random, logic, math, `now` and `checksum` natives.
+// Registers add, subtract, multiply and remainder as the evaluator's integer fast paths.
+void arith_register_fast_ops();
 extern const NativeRow ARITH_NATIVES[];
 extern const int ARITH_NATIVE_COUNT;
 

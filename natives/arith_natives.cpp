@@ -185,4 +185,11 @@ const NativeRow ARITH_NATIVES[] = {
 };
 const int ARITH_NATIVE_COUNT = int(sizeof ARITH_NATIVES / sizeof ARITH_NATIVES[0]);
 
+void arith_register_fast_ops() {
+    native_fast_op_register(n_arith<OP_ADD>, FAST_ADD);
+    native_fast_op_register(n_arith<OP_SUBTRACT>, FAST_SUBTRACT);
+    native_fast_op_register(n_arith<OP_MULTIPLY>, FAST_MULTIPLY);
+    native_fast_op_register(n_arith<OP_REMAINDER>, FAST_REMAINDER);
+}
+
 }  // namespace quarn

@@ -186,4 +186,13 @@ const NativeRow COMPARE_NATIVES[] = {
 };
 const int COMPARE_NATIVE_COUNT = int(sizeof COMPARE_NATIVES / sizeof COMPARE_NATIVES[0]);
 
+void compare_register_fast_ops() {
+    native_fast_op_register(n_equal, FAST_EQUAL);
+    native_fast_op_register(n_not_equal, FAST_NOT_EQUAL);
+    native_fast_op_register(n_lesser, FAST_LESSER);
+    native_fast_op_register(n_greater, FAST_GREATER);
+    native_fast_op_register(n_lesser_or_equal, FAST_LESSER_OR_EQUAL);
+    native_fast_op_register(n_greater_or_equal, FAST_GREATER_OR_EQUAL);
+}
+
 }  // namespace quarn

@@ -36,5 +36,7 @@ int compare_bytes(const uint8_t* a, int32_t na, const uint8_t* b, int32_t nb, bo
 // The rows of the comparison natives: {name, short spec, handler}.
 extern const NativeRow COMPARE_NATIVES[];
 extern const int COMPARE_NATIVE_COUNT;
+// Registers the equality and ordering natives as the evaluator's integer fast paths.
+void compare_register_fast_ops();
 
 }  // namespace quarn

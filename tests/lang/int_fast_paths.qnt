@@ -1,0 +1,27 @@
+;; Integer operands of the operators and comparison natives: the same results whether they
+;; are written infix, called by name, applied, or meet other datatypes.
+>> reduce [7 + 5 7 - 5 7 * 5 7 // 5 -7 // 5 7 // -5]
+== [12 2 35 2 -2 2]
+>> reduce [add 7 5 subtract 7 5 multiply 7 5 remainder -7 5]
+== [12 2 35 -2]
+>> reduce [9223372036854775807 + 1 -9223372036854775808 - 1 4611686018427387904 * 4]
+== [-9223372036854775808 9223372036854775807 0]
+>> reduce [-9223372036854775808 // -1 7 // -1]
+== [0 0]
+>> 7 // 0
+** Script error: divide-by-zero  
+>> remainder 7 0
+** Script error: divide-by-zero  
+>> reduce [1 < 2 2 < 1 2 > 1 1 > 2 2 <= 2 3 <= 2 2 >= 2 2 >= 3 2 = 2 2 = 3 2 <> 3 2 <> 2]
+== [true false true false true false true false true false true false]
+>> reduce [lesser? 1 2 greater? 1 2 equal? 3 3 not-equal? 3 3 lesser-or-equal? 4 4 greater-or-equal? 3 4]
+== [true false true false true false]
+>> apply :add [2 3]
+== 5
+;; Other datatypes still go to the natives.
+>> reduce [1 + 2.5 2.5 < 3 1 = 1.0 $1 + 2 "a" < "b" 1:00 + 30]
+== [3.5 true true $3.00 true 1:00:30]
+>> 1 + "a"
+** Script error: cannot-use add string!
+>> plus: func [a b] [a - b] reduce [plus 5 3 5 - 3]
+== [2 2]
