@@ -63,19 +63,13 @@ Context* ctx_new(Context* parent, int32_t capacity) {
     return ctx;
 }
 
-int32_t ctx_find_key(const Context* ctx, Sym key) {
-    if (!ctx) return -1;
-    if (ctx->index) {
-        uint32_t mask = ctx->index_mask;
-        for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
-            int32_t at = ctx->index[i];
-            if (at == 0) return -1;
-            if (ctx->names[at - 1].key == key) return at - 1;
-        }
+int32_t ctx_find_key_indexed(const Context* ctx, Sym key) {
+    uint32_t mask = ctx->index_mask;
+    for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
+        int32_t at = ctx->index[i];
+        if (at == 0) return -1;
+        if (ctx->names[at - 1].key == key) return at - 1;
     }
-    for (int32_t i = ctx->count - 1; i >= 0; --i)
-        if (ctx->names[i].key == key) return i;
-    return -1;
 }
 
 Value* ctx_find(const Context* ctx, std::string_view name) {
@@ -131,14 +125,6 @@ void ctx_truncate(Context* ctx, int32_t count) {
         std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
         for (int32_t pos = 0; pos < ctx->count; ++pos) index_put(ctx, pos);
     }
-}
-
-Value* lookup_key(const Context* ctx, Sym key) {
-    for (; ctx; ctx = ctx->parent) {
-        int32_t i = ctx_find_key(ctx, key);
-        if (i >= 0) return ctx->values + i;
-    }
-    return nullptr;
 }
 
 void assign_set_word(const Value& word, const Value& v) {

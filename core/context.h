@@ -47,8 +47,16 @@ extern Context* current_context;
 
 Context* ctx_new(Context* parent, int32_t capacity = 16);
 
-// Position of the newest entry whose canonical id is `key`, or -1.
-int32_t ctx_find_key(const Context* ctx, Sym key);
+// Position of the newest entry whose canonical id is `key`, or -1. Small contexts (most
+// function frames) are scanned inline; indexed ones probe the hash out of line.
+int32_t ctx_find_key_indexed(const Context* ctx, Sym key);
+inline int32_t ctx_find_key(const Context* ctx, Sym key) {
+    if (!ctx) return -1;
+    if (ctx->index) return ctx_find_key_indexed(ctx, key);
+    for (int32_t i = ctx->count - 1; i >= 0; --i)
+        if (ctx->names[i].key == key) return i;
+    return -1;
+}
 // Position of the newest entry named `name` (any letter case), or -1.
 inline int32_t ctx_find_index(const Context* ctx, Sym name) {
     return ctx_find_key(ctx, sym_canon(name));
@@ -74,7 +82,13 @@ void ctx_clear(Context* ctx);
 void ctx_truncate(Context* ctx, int32_t count);
 
 // The first hit walking from ctx up the parent links, or null.
-Value* lookup_key(const Context* ctx, Sym key);
+inline Value* lookup_key(const Context* ctx, Sym key) {
+    for (; ctx; ctx = ctx->parent) {
+        int32_t i = ctx_find_key(ctx, key);
+        if (i >= 0) return ctx->values + i;
+    }
+    return nullptr;
+}
 inline Value* lookup_from(const Context* ctx, Sym name) { return lookup_key(ctx, sym_canon(name)); }
 inline Value* lookup_current(Sym name) { return lookup_from(current_context, name); }
 // Resolution of a word value: through its binding when it has one, else from the

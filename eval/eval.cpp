@@ -111,14 +111,19 @@ Value eval_next(const Value& block, int32_t& pos) {
     eval_state.trace_series = s;
     eval_state.trace_pos = pos;
     eval_state.trace_is_block = block.type == T_BLOCK;
-    const Value item = series_cells(s)[pos++];
-    switch (item.type) {
-        case T_WORD: {
-            const Value* slot = word_lookup(item);
-            if (!slot) not_defined(item, s, pos);
-            if (is_any_function(slot->type)) return gather_and_call(slot->function, block, pos);
-            return *slot;
-        }
+    // The item is read in place: words need only their symbol and binding, taken before
+    // anything runs that could move the buffer; the other kinds copy it first.
+    const Value* cell = series_cells(s) + pos++;
+    const int type = cell->type;
+    if (type == T_WORD) {
+        const Value* slot = word_lookup(*cell);
+        if (!slot) not_defined(*cell, s, pos);
+        if (is_any_function(slot->type)) return gather_and_call(slot->function, block, pos);
+        return *slot;
+    }
+    if (type < T_WORD) return *cell;  // none, logic, numbers, strings, blocks: themselves
+    const Value item = *cell;
+    switch (type) {
         case T_SET_WORD: return eval_set_word(item, block, pos);
         case T_GET_WORD: {
             const Value* slot = word_lookup(item);

@@ -121,7 +121,7 @@ void native_fast_op_register(NativeHandler handler, FastOp op);
 extern const uint8_t* native_row_fast_ops;
 inline FastOp native_fast_op(const Function* f);
 // The result of `op` over two integers into `out`; false when the handler must decide.
-inline bool fast_integer_op(FastOp op, int64_t a, int64_t b, Value* out) {
+[[gnu::always_inline]] inline bool fast_integer_op(FastOp op, int64_t a, int64_t b, Value* out) {
     auto wrap = [](uint64_t x) { return int64_t(x); };
     switch (op) {
         case FAST_ADD: *out = make_integer(wrap(uint64_t(a) + uint64_t(b))); return true;

@@ -72,6 +72,35 @@ void merge_sort(std::vector<int32_t>& order, const Cmp& cmp) {
     if (from != order.data()) std::memcpy(order.data(), from, n * sizeof(int32_t));
 }
 
+// Whether every record's key is an integer!, the common case of sorting numbers.
+bool integer_keys(const Value* cells, int32_t records, int32_t size, int32_t offset) {
+    for (int32_t i = 0; i < records; ++i)
+        if (cells[int64_t(i) * size + offset].type != T_INTEGER) return false;
+    return true;
+}
+
+// The order the stable merge sort gives for integer keys, computed over plain (key,
+// position) pairs: ties keep their original order, in both directions.
+void sort_integer_keys(std::vector<int32_t>& order, const Value* cells, int32_t size, int32_t offset,
+                       bool reverse) {
+    struct Key {
+        int64_t key;
+        int32_t pos;
+    };
+    std::vector<Key> keys(order.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = {cells[int64_t(i) * size + offset].integer, int32_t(i)};
+    if (reverse) {
+        std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+            return x.key != y.key ? x.key > y.key : x.pos < y.pos;
+        });
+    } else {
+        std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+            return x.key != y.key ? x.key < y.key : x.pos < y.pos;
+        });
+    }
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].pos;
+}
+
 // sort series /case /skip size /compare comparator /part length /all /reverse
 void n_sort(Value* r, Value* a, int) {
     const Value& s = a[0];
@@ -105,10 +134,14 @@ void n_sort(Value* r, Value* a, int) {
     Series* snapshot = series_copy(s.series, s.index, records * size);
     const Value* cells = series_cells(snapshot);
     std::vector<int32_t> order(static_cast<size_t>(records));
-    for (int32_t i = 0; i < records; ++i) order[size_t(i)] = i;
-    merge_sort(order, [&](int32_t x, int32_t y) {
-        return sorter.compare(cells[int64_t(x) * size + offset], cells[int64_t(y) * size + offset]);
-    });
+    if (!sorter.comparator && integer_keys(cells, records, size, offset)) {
+        sort_integer_keys(order, cells, size, offset, sorter.reverse);
+    } else {
+        for (int32_t i = 0; i < records; ++i) order[size_t(i)] = i;
+        merge_sort(order, [&](int32_t x, int32_t y) {
+            return sorter.compare(cells[int64_t(x) * size + offset], cells[int64_t(y) * size + offset]);
+        });
+    }
 
     Series* target = s.series;
     if (target->length < s.index + records * size) return;  // cut short by the comparator

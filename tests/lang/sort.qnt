@@ -47,3 +47,12 @@
 == 300
 >> equal? sort c sort copy b
 == true
+;; Integer keys: equal keys keep their order, sorted up or down, as records too.
+>> sort/skip [2 b 1 a 2 a 1 z] 2
+== [1 a 1 z 2 b 2 a]
+>> sort/skip/reverse [2 b 1 a 2 a 1 z] 2
+== [2 b 2 a 1 a 1 z]
+>> sort/skip/compare [1 5 2 5 3 4] 2 2
+== [3 4 1 5 2 5]
+>> sort/reverse [-9223372036854775808 9223372036854775807 0 -1]
+== [9223372036854775807 0 -1 -9223372036854775808]
