@@ -165,16 +165,27 @@ namespace {
 template <class Visit>
 bool walk_words(Series* root, Visit visit) {
     struct Frame { Series* s; int32_t i; };
-    gc_vector<Frame> stack;
+    // Most blocks nest a few levels: their frames live on the C stack (scanned by the
+    // collector); deeper walks continue in a collected vector.
+    constexpr int LOCAL_FRAMES = 32;
+    Frame local[LOCAL_FRAMES];
+    int depth = 0;
+    gc_vector<Frame> deep;
     std::unordered_set<Series*, std::hash<Series*>, std::equal_to<Series*>,
                        traceable_allocator<Series*>> seen;
     constexpr int32_t REMEMBER_AFTER = 1024;
     int32_t entered = 1;
-    stack.push_back({root, 0});
-    while (!stack.empty()) {
-        Frame& f = stack.back();
+    auto push = [&](Series* s) {
+        if (depth < LOCAL_FRAMES) local[depth] = {s, 0};
+        else deep.push_back({s, 0});
+        ++depth;
+    };
+    push(root);
+    while (depth > 0) {
+        Frame& f = depth <= LOCAL_FRAMES ? local[depth - 1] : deep.back();
         if (f.i >= f.s->length) {
-            stack.pop_back();
+            if (depth > LOCAL_FRAMES) deep.pop_back();
+            --depth;
             continue;
         }
         Value* cell = series_cells(f.s) + f.i++;
@@ -184,7 +195,7 @@ bool walk_words(Series* root, Visit visit) {
         } else if (is_cell_series(t)) {
             Series* inner = cell->series;
             if (++entered > REMEMBER_AFTER && !seen.insert(inner).second) continue;
-            stack.push_back({inner, 0});
+            push(inner);
         }
     }
     return false;

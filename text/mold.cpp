@@ -2,6 +2,7 @@
 // functions and errors.
 #include "text/mold.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -331,10 +332,10 @@ void mold_value(Series* out, const Value& v, bool mold) {
         case T_NONE: return mold_append(out, "none", 4);
         case T_UNSET: return mold_append(out, "unset", 5);
         case T_LOGIC: return mold_append(out, v.logic ? "true" : "false");
-        case T_INTEGER: {
+        case T_INTEGER: {  // the commonest form: no format parsing
             char buf[24];
-            int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.integer));
-            return mold_append(out, buf, size_t(n));
+            char* end = std::to_chars(buf, buf + sizeof buf, v.integer).ptr;
+            return mold_append(out, buf, size_t(end - buf));
         }
         case T_DECIMAL: return mold_decimal(out, v.decimal);
         case T_CHAR:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/gc.h"
 #include "core/series.h"
 #include "core/symbol.h"
 
@@ -247,6 +248,22 @@ TEST_F(Contexts, BindingTerminatesOnCyclesAndDeepNesting) {
     series_append_cell(at.series, make_word(T_WORD, "bottom"));
     bind_all(deep.series, c);
     EXPECT_EQ(series_cells(at.series)[0].word.binding, c);
+
+    // Words after a nested run, at every depth around where the walk changes storage,
+    // are all reached once the walk comes back up.
+    Value outer = make_block();
+    gc_vector<Value> levels{outer};
+    for (int i = 0; i < 40; ++i) {
+        Value inner = make_block(2);
+        series_append_cell(levels.back().series, inner);
+        levels.push_back(inner);
+    }
+    for (const Value& level : levels) series_append_cell(level.series, make_word(T_WORD, "after"));
+    bind_all(outer.series, c);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Value& w = series_cells(levels[i].series)[levels[i].series->length - 1];
+        EXPECT_EQ(w.word.binding, c) << "depth " << i;
+    }
 }
 
 TEST_F(Contexts, SetWordCollection) {
