@@ -40,6 +40,7 @@
 // container using `gc_allocator`.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -183,22 +184,30 @@ inline bool is_true(const Value& v) {
 // ---- constructors ------------------------------------------------------------------------
 // Each returns a fresh cell with every unused field zero.
 
-inline Value make_none() { Value v; std::memset(&v, 0, sizeof v); return v; }
-inline Value make_typed(int type) { Value v = make_none(); v.type = uint8_t(type); return v; }
+// The scalar constructors assemble the cell as four 64-bit words and copy them in at
+// once: the compiler then builds the cell in registers. (Zero-filling a cell in memory and
+// then storing single fields into it makes the next whole-cell copy wait for those narrow
+// stores to drain, which on the evaluator's paths cost more than the work itself.)
+// Word 0 is the header (type in its low byte; length, flags and index zero), words 1 to 3
+// the payload.
+static_assert(std::endian::native == std::endian::little, "cell words assume little-endian layout");
+inline Value make_cell(uint64_t header, uint64_t p0, uint64_t p1 = 0, uint64_t p2 = 0) {
+    const uint64_t words[4] = {header, p0, p1, p2};
+    Value v;
+    std::memcpy(static_cast<void*>(&v), words, sizeof v);
+    return v;
+}
+
+inline Value make_none() { return make_cell(0, 0); }
+inline Value make_typed(int type) { return make_cell(uint8_t(type), 0); }
 inline Value make_unset() { return make_typed(T_UNSET); }
-inline Value make_logic(bool flag) { Value v = make_typed(T_LOGIC); v.logic = flag; return v; }
-inline Value make_integer(int64_t i) { Value v = make_typed(T_INTEGER); v.integer = i; return v; }
-inline Value make_decimal(double d) { Value v = make_typed(T_DECIMAL); v.decimal = d; return v; }
-inline Value make_char(uint8_t c) { Value v = make_typed(T_CHAR); v.ch = c; return v; }
-inline Value make_money(int64_t ten_thousandths) {
-    Value v = make_typed(T_MONEY); v.integer = ten_thousandths; return v;
-}
-inline Value make_pair(int64_t x, int64_t y) {
-    Value v = make_typed(T_PAIR); v.pair.x = x; v.pair.y = y; return v;
-}
-inline Value make_datatype(int code) {
-    Value v = make_typed(T_DATATYPE); v.datatype = uint32_t(code); return v;
-}
+inline Value make_logic(bool flag) { return make_cell(T_LOGIC, flag ? 1 : 0); }
+inline Value make_integer(int64_t i) { return make_cell(T_INTEGER, uint64_t(i)); }
+inline Value make_decimal(double d) { return make_cell(T_DECIMAL, std::bit_cast<uint64_t>(d)); }
+inline Value make_char(uint8_t c) { return make_cell(T_CHAR, c); }
+inline Value make_money(int64_t ten_thousandths) { return make_cell(T_MONEY, uint64_t(ten_thousandths)); }
+inline Value make_pair(int64_t x, int64_t y) { return make_cell(T_PAIR, uint64_t(x), uint64_t(y)); }
+inline Value make_datatype(int code) { return make_cell(T_DATATYPE, uint32_t(code)); }
 // Four bytes; length 3 when the fourth is 255, else 4.
 Value make_tuple(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 // Any number of components up to 10 (more are dropped); a 3-tuple gets 255 in byte four.

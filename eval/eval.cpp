@@ -105,7 +105,11 @@ Value eval_set_word(const Value& set_word, const Value& block, int32_t& pos) {
 
 }  // namespace
 
-Value eval_next(const Value& block, int32_t& pos) {
+namespace {
+
+// One item: the body of eval_next, inlined into eval_expression so that evaluating an
+// expression's first item costs no extra call.
+[[gnu::always_inline]] inline Value eval_item(const Value& block, int32_t& pos) {
     Series* s = block.series;
     if (pos >= s->length) return make_unset();
     eval_state.trace_series = s;
@@ -143,9 +147,13 @@ Value eval_next(const Value& block, int32_t& pos) {
     }
 }
 
+}  // namespace
+
+Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos); }
+
 Value eval_expression(const Value& block, int32_t& pos) {
     DepthGuard depth;
-    Value left = eval_next(block, pos);
+    Value left = eval_item(block, pos);
     for (;;) {
         Series* s = block.series;
         if (pos >= s->length) break;
