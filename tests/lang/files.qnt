@@ -60,7 +60,7 @@
 done
 >> write %s.qn {QUARN [] write %out.txt "launched"}
 == %s.qn
->> launch %s.qn  t0: now/precise  until [any [exists? %out.txt (difference now/precise t0) > 0:00:30]]
+>> launch %s.qn  t0: now/precise  until [any [all [exists? %out.txt "launched" = read %out.txt] (difference now/precise t0) > 0:00:30]]
 == true
 >> read %out.txt
 == "launched"
