@@ -231,6 +231,33 @@ std::string_view text_of(const Value& v) {
     return value_text(mold_to_string(v, false));
 }
 
+// A text that outlives the raise: the last error keeps pointers to its texts.
+const char* lasting_text(std::string_view text) {
+    char* copy = static_cast<char*>(gc_alloc_atomic(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = 0;
+    return copy;
+}
+
+// `make error!` of a message or of [category id arg1 arg2]: raises that error, so scripts
+// can raise errors of their own. A message text raises the user error `message`; a block
+// whose first two items are words raises the id named by the second (its category follows
+// from the id, as for every raise) with the form texts of the next two items; any other
+// block raises its form text as a message.
+[[noreturn]] void raise_made_error(const Value& spec) {
+    if (spec.type == T_BLOCK && value_len(spec) >= 2 && is_any_word(value_cells(spec)[0].type) &&
+        is_any_word(value_cells(spec)[1].type)) {
+        const Value* items = value_cells(spec);
+        const int32_t n = value_len(spec);
+        auto arg = [&](int32_t i) -> const char* {
+            if (i >= n || items[i].type == T_NONE) return nullptr;
+            return lasting_text(text_of(items[i]));
+        };
+        raise_error(lasting_text(sym_view(items[1].word.sym)), arg(2), arg(3));
+    }
+    raise_error("message", lasting_text(text_of(spec)));
+}
+
 Value make_from_datatype(int type, const Value* args, int count) {
     const Value& spec = args[1];
     switch (type) {
@@ -290,6 +317,9 @@ Value make_from_datatype(int type, const Value* args, int count) {
         case T_STRUCT:
             if (count < 2) raise_error("invalid-arg", "struct!");
             return make_struct(spec, count >= 3 ? args[2] : make_none());
+        case T_ERROR:
+            if (spec.type == T_STRING || spec.type == T_BLOCK) raise_made_error(spec);
+            return make_datatype(type);
         default: return make_datatype(type);
     }
 }

@@ -72,6 +72,7 @@ const CatalogEntry CATALOG[] = {
     {"out-of-range", "script", 300, "out-of-range"},
     {"no-field", "script", 305, "no-field"},
     {"cannot-open", "access", 500, "cannot-open"},
+    {"message", "user", 800, "message"},
 };
 
 Value word_value(int type, const char* text) {
@@ -164,7 +165,7 @@ Value make_error_from_last(Series* near) {
     const CatalogEntry* hit = nullptr;
     if (raised)
         for (const CatalogEntry& c : CATALOG)
-            if (std::strcmp(c.raised, raised) == 0) hit = &c;
+            if (std::strcmp(c.raised, raised) == 0 || std::strcmp(c.id, raised) == 0) hit = &c;
     e->code = hit ? hit->code : 800;
     e->type = hit ? hit->type : "user";
     e->id = hit ? hit->id : raised ? gc_text(raised) : "error";
@@ -180,7 +181,7 @@ Value make_error_from_last(Series* near) {
     } else if (id == "invalid-arg") {
         e->args[0] = gc_text(last.arg1);
         e->kinds[0] = ERRARG_WORD;
-    } else if (id == "cannot-open") {
+    } else if (id == "cannot-open" || id == "message") {
         e->args[0] = gc_text(last.arg1);
         e->kinds[0] = ERRARG_TEXT;
     } else if (id != "zero-divide" && id != "past-end") {

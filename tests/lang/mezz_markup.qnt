@@ -14,11 +14,11 @@
 >> tag? build-tag [b]
 == true
 >> build-tag []
-** Script error: invalid-path build-tag: empty block 
+** Script error: message build-tag: empty block 
 >> build-tag [1 a "b"]
-** Script error: invalid-path build-tag: invalid tag name 1 
+** Script error: message build-tag: invalid tag name 1 
 >> build-tag [a 5 "x"]
-** Script error: invalid-path build-tag: invalid attribute 5 
+** Script error: message build-tag: invalid attribute 5 
 >> x: 10
 == 10
 >> build-markup "Sum: <%1 + 2%>, x=<% x %>, none:<%none%>, set:<%y: 4%>."

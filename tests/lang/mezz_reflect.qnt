@@ -41,19 +41,19 @@
 >> reduce [spec-of 5 body-of "x" words-of none values-of 1 title-of 1]
 == [[] [] [] [] none]
 >> reflect o 'nothing
-** Script error: invalid-path reflect: unknown field nothing 
+** Script error: message reflect: unknown field nothing 
 >> e: disarm try [reflect :f 'size]
 == make object! [
     code: 800
     type: 'user
-    id: 'invalid-path
-    arg1: "invalid-path"
-    arg2: "reflect: unknown field size"
+    id: 'message
+    arg1: "reflect: unknown field size"
+    arg2: none
     arg3: none
     near: [reflect :f 'size]
     where: none
 ]
->> e/arg2
+>> e/arg1
 == "reflect: unknown field size"
 ;; Compatibility datatypes and type lists.
 >> reduce [map! typeset! get-path! type? first [:a/b]]
@@ -92,26 +92,26 @@
 >> assert []
 == true
 >> assert [x > 1 x = 6 x = 7]
-** Script error: invalid-path assertion failed: x = 6 
+** Script error: message assertion failed: x = 6 
 >> assert [x > 1 none]
-** Script error: invalid-path assertion failed: none 
+** Script error: message assertion failed: none 
 >> assert [length? "abc" even? x]
-** Script error: invalid-path assertion failed: even? x 
+** Script error: message assertion failed: even? x 
 >> assert [x: x + 1 x = 6]
 == true
 >> e: disarm try [assert [1 + 1 = 3]]
 == make object! [
     code: 800
     type: 'user
-    id: 'invalid-path
-    arg1: "invalid-path"
-    arg2: "assertion failed: 1 + 1 = 3"
+    id: 'message
+    arg1: "assertion failed: 1 + 1 = 3"
+    arg2: none
     arg3: none
     near: [assert [1 + 1 = 3]]
     where: none
 ]
->> reduce [e/id e/arg2]
-== [invalid-path "assertion failed: 1 + 1 = 3"]
+>> reduce [e/id e/arg1]
+== [message "assertion failed: 1 + 1 = 3"]
 >> cvs-date "$Date: 2003/04/05 12:34:56 $"
 == 5-Apr-2003/12:34:56
 >> cvs-date "$Date: 2011-12-01 09:05:00 +0100 $"

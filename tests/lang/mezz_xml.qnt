@@ -27,35 +27,35 @@
 == true
 ;; Malformed input: an error naming the fault and the line.
 >> parse-xml "<a>"
-** Script error: invalid-path parse-xml: element <a> is not closed at line 1: "" 
+** Script error: message parse-xml: element <a> is not closed at line 1: "" 
 >> parse-xml "<a></b>"
-** Script error: invalid-path parse-xml: end tag </b> does not match <a> at line 1: "</b>" 
+** Script error: message parse-xml: end tag </b> does not match <a> at line 1: "</b>" 
 >> parse-xml "</a>"
-** Script error: invalid-path parse-xml: end tag without start tag: </a> at line 1: "</a>" 
+** Script error: message parse-xml: end tag without start tag: </a> at line 1: "</a>" 
 >> parse-xml "<a>^/<!-- x</a>"
-** Script error: invalid-path parse-xml: unterminated comment at line 2: "<!-- x</a>" 
+** Script error: message parse-xml: unterminated comment at line 2: "<!-- x</a>" 
 >> parse-xml "<a x=1></a>"
-** Script error: invalid-path parse-xml: malformed tag at line 1: "<a x=1></a>" 
+** Script error: message parse-xml: malformed tag at line 1: "<a x=1></a>" 
 >> parse-xml "<a>x < y</a>"
-** Script error: invalid-path parse-xml: malformed tag at line 1: "< y</a>" 
+** Script error: message parse-xml: malformed tag at line 1: "< y</a>" 
 >> parse-xml "<a><![CDATA[x</a>"
-** Script error: invalid-path parse-xml: unterminated CDATA section at line 1: "<![CDATA[x</a>" 
+** Script error: message parse-xml: unterminated CDATA section at line 1: "<![CDATA[x</a>" 
 >> parse-xml "<?xml "
-** Script error: invalid-path parse-xml: unterminated processing instruction at line 1: "<?xml " 
+** Script error: message parse-xml: unterminated processing instruction at line 1: "<?xml " 
 >> parse-xml {<a b="c></a>}
-** Script error: invalid-path parse-xml: malformed tag at line 1: {<a b="c></a>} 
+** Script error: message parse-xml: malformed tag at line 1: {<a b="c></a>} 
 >> parse-xml "<a>^/^/</A>"
-** Script error: invalid-path parse-xml: end tag </A> does not match <a> at line 3: "</A>" 
+** Script error: message parse-xml: end tag </A> does not match <a> at line 3: "</A>" 
 >> e: disarm try [parse-xml "<a>"]
 == make object! [
     code: 800
     type: 'user
-    id: 'invalid-path
-    arg1: "invalid-path"
-    arg2: {parse-xml: element <a> is not closed at line 1: ""}
+    id: 'message
+    arg1: {parse-xml: element <a> is not closed at line 1: ""}
+    arg2: none
     arg3: none
     near: [parse-xml "<a>"]
     where: none
 ]
->> reduce [e/type e/id e/arg2]
-== [user invalid-path {parse-xml: element <a> is not closed at line 1: ""}]
+>> reduce [e/type e/id e/arg1]
+== [user message {parse-xml: element <a> is not closed at line 1: ""}]

@@ -49,29 +49,29 @@ AAEC/w==
 
 --XYZ--
 
->> e: disarm try [build-attach-body "x" [%a.txt 5] "B"] e/arg2
+>> e: disarm try [build-attach-body "x" [%a.txt 5] "B"] e/arg1
 == {build-attach-body: string or binary data expected after each name}
 >> collect [foreach s ["" "a" "ab" "abc" "abcd"] [keep net-utils/base64 s]]
 == ["" "YQ==^/" "YWI=^/" "YWJj^/" "YWJjZA==^/"]
 >> t: net-utils/base64 head insert/dup copy "" "x" 100 reduce [length? t index? find t newline]
 == [138 77]
 ;; Sending is not possible: ports do no input or output.
->> e: disarm try [send a@b.c "hello"] reduce [e/type e/code e/id e/arg2]
-== [user 800 invalid-path {sending mail is not supported in this system: ports do no input or output}]
->> e: disarm try [resend a@b.c me@x.org "hello"] e/arg2
+>> e: disarm try [send a@b.c "hello"] reduce [e/type e/code e/id e/arg1]
+== [user 800 message {sending mail is not supported in this system: ports do no input or output}]
+>> e: disarm try [resend a@b.c me@x.org "hello"] e/arg1
 == {sending mail is not supported in this system: ports do no input or output}
->> e: disarm try [net-error "Port 80: closed!"] reduce [e/type e/id e/arg2]
-== [user invalid-path "Port 80: closed!"]
->> e: disarm try [net-error ["code" 1 + 2]] e/arg2
+>> e: disarm try [net-error "Port 80: closed!"] reduce [e/type e/id e/arg1]
+== [user message "Port 80: closed!"]
+>> e: disarm try [net-error ["code" 1 + 2]] e/arg1
 == "code 3"
->> e: disarm try [net-error ""] e/arg2
+>> e: disarm try [net-error ""] e/arg1
 == "network error"
 >> net-error "404: not found"
-** Script error: invalid-path 404: not found 
+** Script error: message 404: not found 
 ;; Network settings: stored in the user and scheme objects; bad settings refused.
 >> set-net [me@x.org smtp.x.org "pop.x.org" 10.0.0.1 8080 socks] reduce [system/user/email system/schemes/default/host system/schemes/pop/host system/schemes/default/proxy/host system/schemes/default/proxy/port-id system/schemes/default/proxy/type system/schemes/http/proxy/port-id]
 == [me@x.org "smtp.x.org" "pop.x.org" 10.0.0.1 8080 socks 8080]
 >> set-net [none] reduce [system/user/email system/schemes/default/host system/schemes/default/proxy/type]
 == [none none none]
->> collect [foreach s [["me"] [me@x.org 5] [me@x.org "s" "p" "h" 0] [me@x.org "s" "p" "h" 80 bogus] [1 2 3 4 5 6 7]] [keep get in disarm try [set-net s] 'arg2]]
+>> collect [foreach s [["me"] [me@x.org 5] [me@x.org "s" "p" "h" 0] [me@x.org "s" "p" "h" 80 bogus] [1 2 3 4 5 6 7]] [keep get in disarm try [set-net s] 'arg1]]
 == ["set-net needs an email! address first" "set-net: the SMTP host must be a text or tuple" {set-net: the proxy port must be an integer from 1 to 65535} {set-net: the proxy type must be socks, socks4, socks5 or generic} "set-net takes at most six settings"]

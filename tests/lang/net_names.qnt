@@ -36,7 +36,7 @@
 ;; Exporting fields of net-utils by name.
 >> net-utils/export [two-digits to-number] reduce [two-digits 7 two-digits 12 to-number "0042" to-number "4x"]
 == ["07" "12" 42 none]
->> e: disarm try [net-utils/export 'nothing-here] reduce [e/type e/code e/id e/arg2]
-== [user 800 invalid-path "net-utils has no field nothing-here"]
+>> e: disarm try [net-utils/export 'nothing-here] reduce [e/type e/code e/id e/arg1]
+== [user 800 message "net-utils has no field nothing-here"]
 >> reduce [net-utils/has-field? system/schemes 'http net-utils/has-field? system/schemes 'gopher]
 == [true false]

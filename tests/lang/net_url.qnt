@@ -15,12 +15,12 @@
 == [whois "u" "s" "whois.example" 4343]
 >> p: make system/standard/port [] Root-Protocol/init p unknown://h reduce [p/scheme p/port-id]
 == [unknown none]
->> e: disarm try [Root-Protocol/init make system/standard/port [] "http:/bad"] reduce [e/id e/arg2]
-== [invalid-path "invalid url: http:/bad"]
+>> e: disarm try [Root-Protocol/init make system/standard/port [] "http:/bad"] reduce [e/id e/arg1]
+== [message "invalid url: http:/bad"]
 ;; The handler does no I/O: reads and writes raise an error that says so, the rest give none.
->> e: disarm try [Root-Protocol/read p ""] reduce [e/type e/id e/arg2]
-== [user invalid-path {port input is not supported in this system: use READ of a url}]
->> e: disarm try [system/schemes/http/handler/write p "x"] e/arg2
+>> e: disarm try [Root-Protocol/read p ""] reduce [e/type e/id e/arg1]
+== [user message {port input is not supported in this system: use READ of a url}]
+>> e: disarm try [system/schemes/http/handler/write p "x"] e/arg1
 == "port output is not supported in this system"
 >> reduce [Root-Protocol/open p Root-Protocol/close p Root-Protocol/open-check p Root-Protocol/get-sub-port p Root-Protocol/awake p]
 == [none none none none none]
