@@ -234,7 +234,7 @@ std::string_view text_of(const Value& v) {
 // A text that outlives the raise: the last error keeps pointers to its texts.
 const char* lasting_text(std::string_view text) {
     char* copy = static_cast<char*>(gc_alloc_atomic(text.size() + 1));
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
     return copy;
 }

@@ -160,7 +160,10 @@ Value copy_object(const Value& v) {
 
 Value copy_value(const Value& v, bool has_part, const Value& range, bool deep) {
     if (v.type == T_OBJECT) return v.context ? copy_object(v) : v;
-    if (v.type != T_STRING && v.type != T_BINARY && !is_any_block(v.type)) return v;
+    // Every character series is copied, files, URLs, e-mail, tags and issues too: handing
+    // back the same buffer would let a change to the "copy" (an append to a joined file
+    // name, say) change the original, even a literal inside the code.
+    if (!is_any_string(v.type) && v.type != T_BINARY && !is_any_block(v.type)) return v;
     int32_t n = has_part ? part_count(v, range) : value_len(v);
     Series* out = series_new(SeriesKind(v.series->kind), n + 1);
     if (n > 0) {

@@ -163,4 +163,8 @@ bool delete_file(const std::string& path) {
     return usable(path) && ::unlink(path.c_str()) == 0;
 }
 
+bool delete_empty_directory(const std::string& path) {
+    return usable(path) && ::rmdir(path.c_str()) == 0;
+}
+
 }  // namespace quarn

@@ -48,5 +48,7 @@ bool rename_file(const std::string& from, const std::string& to);
 
 // Removes a file (never a directory). True on success.
 bool delete_file(const std::string& path);
+// Removes an empty directory; false when it is not one, holds anything or cannot go.
+bool delete_empty_directory(const std::string& path);
 
 }  // namespace quarn

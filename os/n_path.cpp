@@ -42,9 +42,16 @@ void n_rename(Value* result, Value* args, int) {
     *result = args[0];
 }
 
+// A name ending in "/" names a directory, which goes when it is empty (so `delete-dir`
+// can finish its work); any other name a file.
 void n_delete(Value* result, Value* args, int) {
-    if (args[0].type == T_FILE) delete_file(local_path(args[0]));
-    *result = args[0];
+    const Value& target = args[0];
+    if (target.type == T_FILE) {
+        std::string_view name = value_text(target);
+        if (!name.empty() && name.back() == '/') delete_empty_directory(local_path(target));
+        else delete_file(local_path(target));
+    }
+    *result = target;
 }
 
 }  // namespace quarn

@@ -64,3 +64,7 @@ done
 == true
 >> read %out.txt
 == "launched"
+>> d: %base/ reduce [join d "a" join d "b" d]
+== [%base/a %base/b %base/]
+>> make-dir/deep %tree/sub/leaf  write %tree/sub/f.txt "x"  delete-dir %tree  exists? %tree
+== false

@@ -85,8 +85,8 @@
 == "abc"
 >> copy/part next "abc" -2
 == ""
->> f: %file.txt g: copy f insert tail g "x" f
-== %file.txtx
+>> f: %file.txt g: copy f insert tail g "x" reduce [f g]
+== [%file.txt %file.txtx]
 >> o: make object! [a: [1]] c: copy o c/a = o/a
 == true
 >> same? c/a o/a

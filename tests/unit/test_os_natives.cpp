@@ -82,6 +82,16 @@ TEST(OsNatives, RenameAndDeleteTakeFilesOnly) {
     EXPECT_TRUE(file_exists(dir / "b"));
     call(n_delete, {file(dir / "b")});
     EXPECT_FALSE(file_exists(dir / "b"));
+    // Directories go only when named with a trailing slash and empty.
+    make_directory(dir / "d", false);
+    put(dir / "d/x", "x");
+    for (const char* name : {"d", "d/"}) call(n_delete, {file(dir / name)});
+    EXPECT_TRUE(file_is_directory(dir / "d"));
+    call(n_delete, {file(dir / "d/x")});
+    call(n_delete, {file(dir / "d")});
+    EXPECT_TRUE(file_is_directory(dir / "d"));
+    call(n_delete, {file(dir / "d/")});
+    EXPECT_FALSE(file_exists(dir / "d"));
 }
 
 TEST(OsNatives, EnvironmentByFormText) {
