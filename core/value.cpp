@@ -65,20 +65,14 @@ Value make_date_time(int64_t day, int64_t seconds, uint32_t nanos, int zone_minu
     return v;
 }
 
-Value make_word(int type, Sym sym) {
-    Value v = make_typed(type);
-    v.word.sym = sym;
-    v.word.canon = sym_canon(sym);
-    return v;
+Value make_word(int type, Sym sym) {  // binding null; symbol and canonical id in word 2
+    return make_cell(uint8_t(type), 0, uint64_t(sym) | (uint64_t(sym_canon(sym)) << 32));
 }
 
 Value make_word(int type, std::string_view spelling) { return make_word(type, intern(spelling)); }
 
-Value make_series(int type, Series* s, int32_t index) {
-    Value v = make_typed(type);
-    v.series = s;
-    v.index = index;
-    return v;
+Value make_series(int type, Series* s, int32_t index) {  // index in the header's high half
+    return make_cell(uint8_t(type) | (uint64_t(uint32_t(index)) << 32), reinterpret_cast<uintptr_t>(s));
 }
 
 Value make_string_typed(int type, std::string_view text) {
@@ -99,11 +93,7 @@ Value make_binary(const void* bytes, int32_t count) {
 
 Value make_block(int32_t capacity) { return make_series(T_BLOCK, series_new(SK_CELLS, capacity)); }
 
-Value make_object(Context* ctx) {
-    Value v = make_typed(T_OBJECT);
-    v.context = ctx;
-    return v;
-}
+Value make_object(Context* ctx) { return make_cell(T_OBJECT, reinterpret_cast<uintptr_t>(ctx)); }
 
 Value make_image(int32_t width, int32_t height) {
     if (width < 1) width = 1;
@@ -121,9 +111,7 @@ Value make_image(int32_t width, int32_t height) {
 }
 
 Value make_function_value(int type, Function* f) {
-    Value v = make_typed(type);
-    v.function = f;
-    return v;
+    return make_cell(uint8_t(type), reinterpret_cast<uintptr_t>(f));
 }
 
 }  // namespace quarn

@@ -41,6 +41,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -154,6 +155,9 @@ struct Value {
     };
 };
 static_assert(sizeof(Value) == 32, "a value cell is 32 bytes");
+static_assert(offsetof(Value, index) == 4 && offsetof(Value, raw) == 8 && offsetof(Value, word.sym) == 16 &&
+                  offsetof(Value, word.canon) == 20 && offsetof(Value, pair.y) == 16,
+              "make_cell and its users rely on this layout");
 
 // ---- datatype names and classes ----------------------------------------------------------
 
