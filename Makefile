@@ -17,15 +17,20 @@ export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 
 all: build
 
-# Installs, through apt-get, each package that dpkg does not report as installed.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs, through apt-get, each package of the list $(1) that dpkg does not report as
+# installed.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -45,15 +50,9 @@ run: build
 	@if [ -x $(BUILD)/quarn-view ]; then exec $(BUILD)/quarn-view $(ARGS); \
 	else echo "quarn-view is not built yet: the interpreter's entry point has not landed"; exit 1; fi
 
-# Installs, like deps, each peer interpreter that dpkg does not report as installed.
+# Installs, like deps, each peer interpreter that is missing.
 bench-deps:
-	@missing=""; for p in $(PEER_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
-	fi
+	$(call install_missing,$(PEER_PACKAGES))
 
 # The peer table: every program of bench/peers in QUARN and each peer, checksums checked,
 # best of RUNS runs (default 3), ratios and geometric means; then the memory comparison.

@@ -1,12 +1,20 @@
-# Language tests: console transcripts under tests/lang/, each run in a fresh process.
+# Language tests: console transcripts under tests/lang/, and the example scripts under
+# examples/ with the transcript of what each prints beside it (NAME.qn, NAME.qnt); each
+# runs in a fresh process (see run_lang_test.py).
 if(TARGET quarn-view)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  file(GLOB LANG_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lang/*.qnt)
-  foreach(t ${LANG_TESTS})
-    get_filename_component(name ${t} NAME_WE)
-    add_test(NAME lang/${name}
-             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
-                     $<TARGET_FILE:quarn-view> ${t})
-    set_tests_properties(lang/${name} PROPERTIES ENVIRONMENT "${QUARN_TEST_ENV}")
+  foreach(group lang example)
+    if(group STREQUAL "lang")
+      file(GLOB transcripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lang/*.qnt)
+    else()
+      file(GLOB transcripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.qnt)
+    endif()
+    foreach(t ${transcripts})
+      get_filename_component(name ${t} NAME_WE)
+      add_test(NAME ${group}/${name}
+               COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
+                       $<TARGET_FILE:quarn-view> ${t})
+      set_tests_properties(${group}/${name} PROPERTIES ENVIRONMENT "${QUARN_TEST_ENV}")
+    endforeach()
   endforeach()
 endif()
