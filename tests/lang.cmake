@@ -15,6 +15,14 @@ if(TARGET quarn-view)
                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
                        $<TARGET_FILE:quarn-view> ${t})
       set_tests_properties(${group}/${name} PROPERTIES ENVIRONMENT "${QUARN_TEST_ENV}")
+      if(NOT QUARN_SANITIZE)
+        # Again with the collector forced to run every few allocations, so a language
+        # object held only where the collector cannot see it fails the transcript.
+        add_test(NAME ${group}-gc-stress/${name}
+                 COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
+                         $<TARGET_FILE:quarn-view> ${t})
+        set_tests_properties(${group}-gc-stress/${name} PROPERTIES ENVIRONMENT "Q2_GC_STRESS=97")
+      endif()
     endforeach()
   endforeach()
 endif()
