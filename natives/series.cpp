@@ -66,9 +66,7 @@ namespace {
 
 Value at_index(const Value& v, int64_t index) {
     int32_t extent = series_extent(v);
-    Value out = v;
-    out.index = int32_t(index < 0 ? 0 : index > extent ? extent : index);
-    return out;
+    return with_index(v, int32_t(index < 0 ? 0 : index > extent ? extent : index));
 }
 
 void n_head(Value* r, Value* a, int) { *r = is_positional(a[0].type) ? at_index(a[0], 0) : a[0]; }

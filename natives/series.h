@@ -13,6 +13,10 @@
 #include "core/value.h"
 #include "eval/function.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quarn {
 
 inline bool is_positional(int t) {
@@ -20,6 +24,25 @@ inline bool is_positional(int t) {
 }
 // Items of a positional value: buffer length, or width x height of an image.
 int32_t series_extent(const Value& v);
+
+// A copy of `v` at another index, written as two whole 16-byte halves. A handler that
+// copied its argument into the result and then stored the index alone would make the
+// caller's next copy of the result wait for that narrow store to drain.
+inline Value with_index(const Value& v, int32_t index) {
+    Value out;
+#if defined(__SSE2__)
+    const __m128i* src = reinterpret_cast<const __m128i*>(&v);
+    const __m128i keep = _mm_set_epi32(-1, -1, 0, -1);  // every byte but 4..7, the index
+    const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(src), keep),
+                                    _mm_andnot_si128(keep, _mm_set1_epi32(index)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + 1, _mm_loadu_si128(src + 1));
+#else
+    out = v;
+    out.index = index;
+#endif
+    return out;
+}
 // Items from the index to the extent, 0 for a stale index.
 inline int32_t series_remaining(const Value& v) {
     int32_t n = series_extent(v) - v.index;

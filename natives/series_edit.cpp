@@ -79,7 +79,7 @@ void n_insert(Value* r, Value* a, int) {
     else if (s.type == T_BINARY) unit = byte_unit(a[1]);
     else return;
     int32_t end = insert_repeated(s.series, s.index, unit, times);
-    if (s.type != T_BINARY) r->index = end;  // a binary stays where the bytes went in
+    if (s.type != T_BINARY) *r = with_index(s, end);  // a binary stays where the bytes went in
 }
 
 // append series value /only: adds at the end and returns the series as given.
