@@ -283,6 +283,34 @@ bool run_module(const Value& block, std::string_view name) {
     return ok;
 }
 
+namespace {
+
+// Gives the type tests (`integer?`) and conversions (`to-integer`) made from table rows a
+// description string, so that `help` says what they do; their arguments are unchanged.
+void describe_type_natives() {
+    for (int32_t i = 0; i < root_context->count; ++i) {
+        Value& v = root_context->values[i];
+        if (v.type != T_NATIVE || !v.function) continue;
+        const Value& spec = v.function->spec;
+        if (spec.type != T_BLOCK || (value_len(spec) > 0 && value_cells(spec)[0].type == T_STRING)) continue;
+        std::string_view name = sym_view(root_context->names[i].name);
+        std::string text;
+        if (name.size() > 1 && name.back() == '?') {
+            std::string type(name.substr(0, name.size() - 1));
+            const Value* t = ctx_find(root_context, type + "!");
+            if (t && t->type == T_DATATYPE) text = "Returns true for a value of the datatype " + type + "!.";
+        } else if (name.size() > 3 && name.substr(0, 3) == "to-") {
+            std::string type(name.substr(3));
+            const Value* t = ctx_find(root_context, type + "!");
+            if (t && t->type == T_DATATYPE) text = "Converts a value to the datatype " + type + "!.";
+        }
+        if (text.empty()) continue;
+        series_insert(spec.series, 0, make_string(text));
+    }
+}
+
+}  // namespace
+
 void startup_core() {
     install_error_handlers();
     mold_set_error_message_writer(write_error_message);
@@ -299,6 +327,7 @@ void startup_core() {
     for (const auto& op : OPERATORS)
         if (Value* target = ctx_find(root_context, op[1])) register_infix(root_context, op[0], *target);
     for (const TypeWord& t : TYPE_WORDS) ctx_set(root_context, t.word, make_datatype(t.code));
+    describe_type_natives();
     install_constants();
     install_first_system();
 }
