@@ -152,3 +152,5 @@ With no arguments at all the interactive console starts.
 Test licence text.
 >> upgrade
 Upgrades are not available from within the interpreter.
+>> reduce [first spec-of :integer? first spec-of :to-money first spec-of :size?]
+== ["Returns true for a value of the datatype integer!." "Converts a value to the datatype money!." target]
