@@ -39,19 +39,20 @@ void find_stack_floor() {
     pthread_attr_destroy(&attr);
 }
 
+inline bool frame_below_floor(const void* frame) {
+    if (!stack_floor_known) find_stack_floor();
+    return stack_floor && static_cast<const char*>(frame) < stack_floor;
+}
+
 // Counts one level of nested evaluation for as long as it lives.
 struct DepthGuard {
     DepthGuard() {
-        if (++eval_state.depth > EVAL_DEPTH_MAX || near_stack_end()) {
+        if (++eval_state.depth > EVAL_DEPTH_MAX || frame_below_floor(__builtin_frame_address(0))) {
             --eval_state.depth;
             raise_error("stack-overflow");
         }
     }
     ~DepthGuard() { --eval_state.depth; }
-    static bool near_stack_end() {
-        if (!stack_floor_known) find_stack_floor();
-        return stack_floor && static_cast<const char*>(__builtin_frame_address(0)) < stack_floor;
-    }
 };
 
 // ---- diagnostics -------------------------------------------------------------------------
@@ -104,6 +105,8 @@ Value eval_set_word(const Value& set_word, const Value& block, int32_t& pos) {
 }
 
 }  // namespace
+
+bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 

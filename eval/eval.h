@@ -55,6 +55,9 @@ constexpr size_t STACK_RESERVE_MIN = 256 * 1024;
 // How many evaluations may nest at most, whatever the stack (the guard for threads whose
 // stack bounds cannot be read).
 constexpr int64_t EVAL_DEPTH_MAX = 100000;
+// Whether the caller's frame lies within the reserve at the end of the thread's stack
+// (other recursive walkers, such as parse, stop there too).
+bool near_stack_end();
 
 // Applies a function value met as an item: a word naming it, or a path ending in it.
 inline bool is_applicable(const Value& v) { return is_any_function(v.type); }

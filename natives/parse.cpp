@@ -1,7 +1,5 @@
 #include "natives/parse.h"
 
-#include <pthread.h>
-
 #include <cstring>
 
 #include "core/context.h"
@@ -34,29 +32,11 @@ const Keywords& keywords() {
 // ---- nesting guard -----------------------------------------------------------------------
 
 int parse_depth = 0;
-const char* stack_floor = nullptr;
-bool stack_floor_known = false;
-
-void find_stack_floor() {
-    stack_floor_known = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* low = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
-        size_t reserve = size / 8 > STACK_RESERVE_MIN ? size / 8 : STACK_RESERVE_MIN;
-        if (reserve < size) stack_floor = static_cast<const char*>(low) + reserve;
-    }
-    pthread_attr_destroy(&attr);
-}
 
 // One level of rule nesting for as long as it lives.
 struct DepthGuard {
     DepthGuard() {
-        if (!stack_floor_known) find_stack_floor();
-        if (parse_depth >= PARSE_DEPTH_MAX ||
-            (stack_floor && static_cast<const char*>(__builtin_frame_address(0)) < stack_floor))
-            raise_error("stack-overflow");
+        if (parse_depth >= PARSE_DEPTH_MAX || near_stack_end()) raise_error("stack-overflow");
         ++parse_depth;
     }
     ~DepthGuard() { --parse_depth; }

@@ -8,18 +8,13 @@
 #include "core/series.h"
 #include "os/file.h"
 #include "os_temp_dir.h"
+#include "os_test_files.h"
 
 using namespace quarn;
+using namespace os_test;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 std::vector<std::string> texts(const Value& block) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < value_len(block); ++i) out.emplace_back(value_text(value_cells(block)[i]));

@@ -11,19 +11,13 @@
 #include "os/file.h"
 #include "os/os_natives.h"
 #include "os_temp_dir.h"
+#include "os_test_files.h"
 
 using namespace quarn;
+using namespace os_test;
 
 namespace {
 
-Value file(const std::string& t) { return make_string_typed(T_FILE, t); }
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Calls a handler with the given slots (the rest none), as the evaluator would.
 Value call(NativeHandler handler, std::initializer_list<Value> slots, int count = -1) {

@@ -16,30 +16,15 @@
 #include "os/script.h"
 #include "text/script_header.h"
 #include "os_temp_dir.h"
+#include "os_test_files.h"
 #include "text/mold.h"
 #include "text/scan.h"
 
 using namespace quarn;
+using namespace os_test;
 
 namespace {
 
-Value file(const std::string& t) { return make_string_typed(T_FILE, t); }
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-std::string molded(const Value& v) { return std::string(value_text(mold_to_string(v, true))); }
-// A block as its molded items in brackets (whatever line-break flag the scanner left on
-// it), any other value molded.
-std::string shape(const Value& v) {
-    if (v.type != T_BLOCK) return molded(v);
-    std::string out = "[";
-    for (int32_t i = 0; i < value_len(v); ++i) out += (i ? " " : "") + molded(value_cells(v)[i]);
-    return out + "]";
-}
 
 // Calls a handler with the given slots (the rest none), as the evaluator would.
 Value call(NativeHandler handler, std::initializer_list<Value> slots) {
