@@ -12,13 +12,11 @@ Context* current_context = nullptr;
 
 namespace {
 
-inline uint32_t slot_hash(Sym key) { return key * 2654435761u; }
-
 // Records position `pos` as the newest entry of its key in the hashed index.
 void index_put(Context* ctx, int32_t pos) {
     Sym key = ctx->names[pos].key;
     uint32_t mask = ctx->index_mask;
-    for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
+    for (uint32_t i = ctx_slot_hash(key) & mask;; i = (i + 1) & mask) {
         int32_t at = ctx->index[i];
         if (at == 0 || ctx->names[at - 1].key == key) {
             ctx->index[i] = pos + 1;
@@ -38,7 +36,7 @@ void index_rebuild(Context* ctx) {
 }
 
 void grow(Context* ctx) {
-    int64_t cap = int64_t(ctx->capacity) * 2;
+    int64_t cap = ctx->capacity < 4 ? 8 : int64_t(ctx->capacity) * 2;
     if (cap > SERIES_MAX) gc_out_of_memory(size_t(cap) * sizeof(Value));
     auto* names = static_cast<ContextName*>(gc_alloc_atomic(size_t(cap) * sizeof(ContextName)));
     std::memcpy(names, ctx->names, size_t(ctx->count) * sizeof(ContextName));
@@ -65,7 +63,7 @@ Context* ctx_new(Context* parent, int32_t capacity) {
 
 int32_t ctx_find_key_indexed(const Context* ctx, Sym key) {
     uint32_t mask = ctx->index_mask;
-    for (uint32_t i = slot_hash(key) & mask;; i = (i + 1) & mask) {
+    for (uint32_t i = ctx_slot_hash(key) & mask;; i = (i + 1) & mask) {
         int32_t at = ctx->index[i];
         if (at == 0) return -1;
         if (ctx->names[at - 1].key == key) return at - 1;
@@ -121,10 +119,13 @@ void ctx_truncate(Context* ctx, int32_t count) {
     if (count >= ctx->count) return;
     std::memset(static_cast<void*>(ctx->values + count), 0, size_t(ctx->count - count) * sizeof(Value));
     ctx->count = count;
-    if (ctx->index) {  // re-index in place: no allocation
-        std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
-        for (int32_t pos = 0; pos < ctx->count; ++pos) index_put(ctx, pos);
-    }
+    ctx_reindex(ctx);
+}
+
+void ctx_reindex(Context* ctx) {
+    if (!ctx->index) return;  // re-index in place: no allocation
+    std::memset(ctx->index, 0, (size_t(ctx->index_mask) + 1) * sizeof(int32_t));
+    for (int32_t pos = 0; pos < ctx->count; ++pos) index_put(ctx, pos);
 }
 
 void assign_set_word(const Value& word, const Value& v) {

@@ -50,9 +50,16 @@ Context* ctx_new(Context* parent, int32_t capacity = 16);
 // Position of the newest entry whose canonical id is `key`, or -1. Small contexts (most
 // function frames) are scanned inline; indexed ones probe the hash out of line.
 int32_t ctx_find_key_indexed(const Context* ctx, Sym key);
+inline uint32_t ctx_slot_hash(Sym key) { return key * 2654435761u; }
 inline int32_t ctx_find_key(const Context* ctx, Sym key) {
     if (!ctx) return -1;
-    if (ctx->index) return ctx_find_key_indexed(ctx, key);
+    if (ctx->index) {
+        // The first probe inline: most names sit in their home slot.
+        int32_t at = ctx->index[ctx_slot_hash(key) & ctx->index_mask];
+        if (at == 0) return -1;
+        if (ctx->names[at - 1].key == key) return at - 1;
+        return ctx_find_key_indexed(ctx, key);
+    }
     for (int32_t i = ctx->count - 1; i >= 0; --i)
         if (ctx->names[i].key == key) return i;
     return -1;
@@ -80,6 +87,38 @@ void ctx_set(Context* ctx, std::string_view name, const Value& v);
 void ctx_clear(Context* ctx);
 // Drops the entries from position `count` on (function frames after a call).
 void ctx_truncate(Context* ctx, int32_t count);
+// Rebuilds the hashed index in place from the entries (after the count was put back).
+void ctx_reindex(Context* ctx);
+
+// A context's storage, as saved while a function call lends its frame other cells.
+struct ContextShape {
+    ContextName* names;
+    Value* values;
+    int32_t* index;
+    int32_t count;
+    int32_t capacity;
+    uint32_t index_mask;
+};
+inline ContextShape ctx_shape(const Context* ctx) {
+    return {ctx->names, ctx->values, ctx->index, ctx->count, ctx->capacity, ctx->index_mask};
+}
+// Points the context's values at `cells` (at least `count` of them, the first `count`
+// already holding the values it should have) until `ctx_restore_shape`.
+inline void ctx_lend_values(Context* ctx, Value* cells) {
+    ctx->values = cells;
+    ctx->capacity = ctx->count;  // an append moves the values out of the lent cells
+}
+// Puts saved storage back; entries appended meanwhile are dropped.
+inline void ctx_restore_shape(Context* ctx, const ContextShape& shape) {
+    const bool appended = ctx->count != shape.count;
+    ctx->names = shape.names;
+    ctx->values = shape.values;
+    ctx->index = shape.index;
+    ctx->count = shape.count;
+    ctx->capacity = shape.capacity;
+    ctx->index_mask = shape.index_mask;
+    if (appended && ctx->index) ctx_reindex(ctx);
+}
 
 // The first hit walking from ctx up the parent links, or null.
 inline Value* lookup_key(const Context* ctx, Sym key) {

@@ -18,24 +18,6 @@ namespace {
 constexpr int MAX_SLOT_CHUNKS = 256;
 Value* slot_chunks[MAX_SLOT_CHUNKS];  // a global: scanned by the collector
 
-// Rows of the two natives whose arguments are gathered specially, cached per table.
-struct SpecialRows {
-    const NativeRow* table = nullptr;
-    int count = -1;
-    int do_row = -1;
-    int make_row = -1;
-};
-SpecialRows special;
-
-inline void refresh_special_rows() {
-    const NativeRow* t = native_table_row(0);
-    if (special.table == t && special.count == native_table_count()) return;
-    special.table = t;
-    special.count = native_table_count();
-    special.do_row = native_table_find(std::string_view("do"));
-    special.make_row = native_table_find(std::string_view("make"));
-}
-
 // One literal argument ('word in a spec): words become plain words, a get-word gives its
 // value (unset when it has none), anything else is taken as it is.
 Value literal_arg(const Value& item) {
@@ -57,7 +39,7 @@ Value literal_arg(const Value& item) {
 
 Value take_arg(uint8_t kind, const Value& block, int32_t& pos) {
     if (pos >= block.series->length) return make_unset();
-    if (kind == ARG_EVALUATED) return eval_expression(block, pos);
+    if (kind == ARG_EVALUATED) return eval_operand(block, pos);
     const Value item = series_cells(block.series)[pos++];
     return kind == ARG_LITERAL ? literal_arg(item) : item;
 }
@@ -126,14 +108,57 @@ struct FrameRestore {
     }
 };
 
+// The same for a call that lent its frame cells of the slot stack: the frame's own
+// storage is put back whole.
+struct FrameLend {
+    Context* frame;
+    ContextShape shape;
+    Context* context;
+    ~FrameLend() {
+        ctx_restore_shape(frame, shape);
+        current_context = context;
+    }
+};
+
 struct NativeScope {
     Function* saved;
     explicit NativeScope(Function* f) : saved(current_native) { current_native = f; }
     ~NativeScope() { current_native = saved; }
 };
 
+Value finish_user_call(Function* f, Context* frame) {
+    Value result = do_block(f->body, f->keeps_context ? current_context : frame);
+    if (eval_state.signal == SIGNAL_RETURN) {
+        eval_state.signal = SIGNAL_NONE;
+        result = eval_state.return_value;
+        eval_state.return_value = make_none();
+    }
+    return result;
+}
+
+// A frame whose slots lie at its first positions, in order (the usual case), is lent
+// fresh cells of the slot stack for the call: the arguments are copied in, the other
+// entries (locals, and anything added to the frame) keep the values they have now, and
+// the frame's own cells are never written, so nothing needs copying back.
+Value call_user_lent(Function* f, Context* frame, const Value* slots) {
+    const int32_t n = frame->count;
+    const int32_t nslots = f->slot_count;
+    SlotFrame cells(n);
+    Value* area = cells.cells;
+    std::memcpy(static_cast<void*>(area), slots, size_t(nslots) * sizeof(Value));
+    std::memcpy(static_cast<void*>(area + nslots), frame->values + nslots, size_t(n - nslots) * sizeof(Value));
+    for (int i = 0; i < nslots; ++i)
+        if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
+    FrameLend lend{frame, ctx_shape(frame), current_context};
+    ctx_lend_values(frame, area);
+    return finish_user_call(f, frame);
+}
+
 Value call_user(Function* f, Value* slots, int count) {
-    Context* frame = f->frame ? f->frame : ctx_new(current_context);
+    Context* frame = f->frame;
+    if (frame && f->slots_in_frame_order && count >= f->slot_count && frame->count >= f->slot_count)
+        return call_user_lent(f, frame, slots);
+    if (!frame) frame = ctx_new(current_context);
     const int32_t saved_count = frame->count;
     SlotFrame saved(saved_count);
     std::memcpy(static_cast<void*>(saved.cells), frame->values, size_t(saved_count) * sizeof(Value));
@@ -154,14 +179,7 @@ Value call_user(Function* f, Value* slots, int count) {
         store(s++, f->refine_names[r]);
         for (int j = 0; j < f->refine_arg_counts[r]; ++j, ++a) store(s++, f->refine_arg_names[a]);
     }
-
-    Value result = do_block(f->body, f->keeps_context ? current_context : frame);
-    if (eval_state.signal == SIGNAL_RETURN) {
-        eval_state.signal = SIGNAL_NONE;
-        result = eval_state.return_value;
-        eval_state.return_value = make_none();
-    }
-    return result;
+    return finish_user_call(f, frame);
 }
 
 }  // namespace
@@ -253,13 +271,10 @@ struct PendingRefinements {
 }  // namespace
 
 Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    if (f->is_native && f->native_index >= 0) {
-        refresh_special_rows();
-        if (f->native_index == special.do_row || f->native_index == special.make_row) {
-            eval_state.pending_count = 0;
-            return f->native_index == special.do_row ? gather_do(f, block, pos)
-                                                     : gather_make(f, block, pos);
-        }
+    if (f->is_native && f->native_index >= 0 &&
+        (f->native_index == native_do_row || f->native_index == native_make_row)) {
+        eval_state.pending_count = 0;
+        return f->native_index == native_do_row ? gather_do(f, block, pos) : gather_make(f, block, pos);
     }
     if (f->refine_count > 0 || eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
     SlotFrame frame(f->slot_count);

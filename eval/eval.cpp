@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,13 +21,15 @@ namespace {
 
 // ---- stack guard -------------------------------------------------------------------------
 
-// Lowest address evaluation may reach before `stack-overflow` is raised; computed on first
-// use from the thread's stack bounds.
-const char* stack_floor = nullptr;
+// Lowest address evaluation may reach before `stack-overflow` is raised. It starts above
+// every address, so the first check takes the slow path, which computes it from the
+// thread's stack bounds (null when they cannot be read: then only the depth limit holds).
+const char* stack_floor = reinterpret_cast<const char*>(~uintptr_t(0));
 bool stack_floor_known = false;
 
 void find_stack_floor() {
     stack_floor_known = true;
+    stack_floor = nullptr;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
     void* low = nullptr;
@@ -39,9 +42,15 @@ void find_stack_floor() {
     pthread_attr_destroy(&attr);
 }
 
-inline bool frame_below_floor(const void* frame) {
+// Out of line: whether a frame that compared below the floor really is (the first check
+// finds the floor).
+[[gnu::noinline]] bool frame_below_known_floor(const void* frame) {
     if (!stack_floor_known) find_stack_floor();
     return stack_floor && static_cast<const char*>(frame) < stack_floor;
+}
+
+inline bool frame_below_floor(const void* frame) {
+    return static_cast<const char*>(frame) < stack_floor && frame_below_known_floor(frame);
 }
 
 // Counts one level of nested evaluation for as long as it lives.
@@ -167,7 +176,7 @@ Value eval_expression(const Value& block, int32_t& pos) {
         if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
         Function* op = slot->function;
         ++pos;
-        Value right = eval_next(block, pos);
+        Value right = eval_item(block, pos);
         FastOp fast = native_fast_op(op);
         if (fast != FAST_NONE && left.type == T_INTEGER && right.type == T_INTEGER &&
             fast_integer_op(fast, left.integer, right.integer, &left))

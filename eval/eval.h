@@ -18,6 +18,7 @@
 
 #include "core/context.h"
 #include "core/series.h"
+#include "core/symbol.h"
 #include "core/value.h"
 
 namespace quarn {
@@ -41,6 +42,38 @@ extern EvalState eval_state;
 
 Value eval_next(const Value& block, int32_t& pos);
 Value eval_expression(const Value& block, int32_t& pos);
+
+// Whether the item at `pos` is a word that may name an infix operator (so an expression
+// before it goes on).
+inline bool may_be_operator_at(const Series* s, int32_t pos) {
+    if (pos >= s->length) return false;
+    const Value& v = series_cells(s)[pos];
+    return v.type == T_WORD && (sym_flags(v.word.canon) & SYM_INFIX);
+}
+
+// The value of the next expression, exactly as `eval_expression` gives it. The most
+// common arguments, a value that evaluates to itself or a word naming a value that is
+// not a function, with no operator after it, are read here without entering the
+// evaluator.
+inline Value eval_operand(const Value& block, int32_t& pos) {
+    const Series* s = block.series;
+    const int32_t p = pos;
+    if (p < s->length && !may_be_operator_at(s, p + 1)) {
+        const Value* cell = series_cells(s) + p;
+        if (cell->type < T_WORD) {
+            pos = p + 1;
+            return *cell;
+        }
+        if (cell->type == T_WORD) {
+            const Value* slot = word_lookup(*cell);
+            if (slot && !is_any_function(slot->type)) {
+                pos = p + 1;
+                return *slot;
+            }
+        }
+    }
+    return eval_expression(block, pos);
+}
 // Evaluates a block! or paren! from the head of its buffer with `ctx` current. Any other
 // value is returned unchanged (it is never read as a series).
 Value do_block(const Value& block, Context* ctx);

@@ -14,6 +14,8 @@ Function* current_native = nullptr;
 
 const NativeRow* native_rows = nullptr;
 int native_rows_count = 0;
+int native_do_row = -1;
+int native_make_row = -1;
 const uint8_t* native_row_fast_ops = nullptr;
 
 namespace {
@@ -85,6 +87,8 @@ bool is_local_refinement(Sym s) {
 void native_table_install(const NativeRow* rows, int count) {
     native_rows = rows;
     native_rows_count = count;
+    native_do_row = native_table_find(std::string_view("do"));
+    native_make_row = native_table_find(std::string_view("make"));
     rebuild_row_fast_ops();
 }
 
@@ -198,6 +202,9 @@ Function* make_function(const Value& spec, const Value& body) {
                 f->slot_pos[slot++] = ctx_find_index(frame, f->refine_arg_names[a]);
         }
     }
+    f->slots_in_frame_order = 1;
+    for (int i = 0; i < f->slot_count; ++i)
+        if (f->slot_pos[i] != i) f->slots_in_frame_order = 0;
     if (is_cell_series(body.type)) bind_found(body.series, frame);
     return f;
 }

@@ -54,6 +54,9 @@ struct Function {
     // functions and objects it makes resolve unbound words where it was called (its own
     // arguments stay reachable through the words bound to its frame).
     uint8_t keeps_context;
+    // Every slot is stored at the frame position of its own number (no name repeated),
+    // so a call can lend the frame cells holding the slots as they are (eval/call.cpp).
+    uint8_t slots_in_frame_order;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
 
@@ -92,6 +95,9 @@ void native_table_install(const NativeRow* rows, int count);
 // The installed table; read inline on every native call.
 extern const NativeRow* native_rows;
 extern int native_rows_count;
+// Rows of `do` and `make`, whose arguments are gathered specially (-1 when absent).
+extern int native_do_row;
+extern int native_make_row;
 inline int native_table_count() { return native_rows_count; }
 inline const NativeRow* native_table_row(int index) {
     return unsigned(index) < unsigned(native_rows_count) ? &native_rows[index] : nullptr;
