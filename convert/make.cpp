@@ -106,8 +106,10 @@ namespace {
 // value of the expression after them, everything else is evaluated and dropped.
 void fill_object(Context* ctx, const Value& spec) {
     if (spec.type != T_BLOCK) return;
-    bind_fields(spec.series, ctx, collect_set_words(spec.series));
+    // Every field exists before binding, so binding what the context has binds exactly
+    // the fields and the spec's set-words.
     add_missing_fields(spec.series, ctx);
+    bind_found(spec.series, ctx);
     Context* saved = current_context;
     current_context = ctx;
     struct Restore {
@@ -133,7 +135,12 @@ void fill_object(Context* ctx, const Value& spec) {
 }  // namespace
 
 Value make_object_from_spec(const Value& spec) {
-    Context* ctx = ctx_new(current_context);
+    // Room for `self` and each set-word of the spec: most objects are small and many.
+    int32_t fields = 1;
+    if (spec.type == T_BLOCK)
+        for (int32_t i = 0; i < spec.series->length; ++i)
+            fields += series_cells(spec.series)[i].type == T_SET_WORD;
+    Context* ctx = ctx_new(current_context, fields);
     Value obj = make_object(ctx);
     ctx_append(ctx, "self", obj);
     fill_object(ctx, spec);

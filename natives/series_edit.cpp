@@ -1,6 +1,7 @@
 // Edits of series in place and copies: insert, append, change, remove, clear, copy,
 // reverse, and the integer shift.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "core/context.h"
@@ -67,12 +68,56 @@ int64_t dup_count(const Value& flag, const Value& count) {
     return is_true(flag) && count.type == T_INTEGER ? count.integer : 1;
 }
 
+// One insertion of the commonest values straight into the target, without building a
+// unit first (the buffer copes with a source inside itself): a value or a block's items
+// into a block, a string or a char into text. The new position, or -1 when the value
+// needs the general path.
+int32_t insert_once_direct(const Value& s, const Value& v, bool only) {
+    const int32_t pos = std::clamp(s.index, 0, s.series->length);
+    if (is_any_block(s.type)) {
+        if (v.type == T_BLOCK && !only) {
+            const int32_t n = value_len(v);
+            series_insert_items(s.series, pos, value_cells(v), n);
+            return pos + n;
+        }
+        const Value cell = v;
+        series_insert_items(s.series, pos, &cell, 1);
+        return pos + 1;
+    }
+    if (is_text_target(s.type)) {
+        if (v.type == T_STRING) {
+            const int32_t n = value_len(v);
+            series_insert_items(s.series, pos, value_chars(v), n);
+            return pos + n;
+        }
+        if (v.type == T_CHAR) {
+            const char c = char(v.ch);
+            series_insert_items(s.series, pos, &c, 1);
+            return pos + 1;
+        }
+        if (v.type == T_INTEGER) {  // the digits its form has
+            char buf[24];
+            const int32_t n = int32_t(std::to_chars(buf, buf + sizeof buf, v.integer).ptr - buf);
+            series_insert_items(s.series, pos, buf, n);
+            return pos + n;
+        }
+    }
+    return -1;
+}
+
 // insert series value /part range /only /dup count
 void n_insert(Value* r, Value* a, int) {
     const Value& s = a[0];
     *r = s;
     int64_t times = dup_count(a[5], a[6]);
     if (times < 1) return;
+    if (times == 1 && !is_true(a[2])) {
+        int32_t end = insert_once_direct(s, a[1], is_true(a[4]));
+        if (end >= 0) {
+            *r = with_index(s, end);
+            return;
+        }
+    }
     Series* unit;
     if (is_any_block(s.type)) unit = cell_unit(a[1], is_true(a[4]));
     else if (is_text_target(s.type)) unit = form_unit(a[1]);

@@ -115,3 +115,13 @@
 == "a"
 >> shift -1 -63
 == -1
+>> s: "abc" r: insert next s s reduce [s index? r]
+== ["aabcbc" 5]
+>> s: "ab" insert tail s #"c" insert s -42 insert tail s 0 s
+== "-42abc0"
+>> s: "ab" r: insert skip s 1 "XY" reduce [s r]
+== ["aXYb" "b"]
+>> b: [1 2] r: insert next b [x y] reduce [b index? r]
+== [[1 x y 2] 4]
+>> b: [1] insert/only tail b next b insert tail b "s" b
+== [1 [...] "s"]
