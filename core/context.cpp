@@ -9,6 +9,7 @@ namespace quarn {
 
 Context* root_context = nullptr;
 Context* current_context = nullptr;
+uint32_t ctx_dup_stamp = 1;  // hints start at 0, so no fresh cell passes for checked
 
 namespace {
 
@@ -81,6 +82,8 @@ Value* ctx_find(const Context* ctx, std::string_view name) {
 
 int32_t ctx_append(Context* ctx, Sym name, const Value& v) {
     Value copy = v;  // v may live in this context's values, which growing moves
+    // A second entry of a name voids the lookup hints (see context.h).
+    if (ctx_find_key(ctx, sym_canon(name)) >= 0) ++ctx_dup_stamp;
     if (ctx->count == ctx->capacity) grow(ctx);
     int32_t pos = ctx->count++;
     ctx->names[pos] = ContextName{name, sym_canon(name)};
@@ -143,6 +146,54 @@ void assign_set_word(const Value& word, const Value& v) {
     } else {
         ctx_append(root_context, word.word.sym, v);
     }
+}
+
+Value* lookup_and_hint(const Context* start, Value& word) {
+    const Sym key = word.word.canon;
+    int32_t i = ctx_find_key(start, key);
+    if (i >= 0) {
+        word.word.hint = uint32_t(i);
+        word.word.hint_stamp = ctx_dup_stamp;
+        return start->values + i;
+    }
+    // Not in the first context: the next one is often the last (a function frame whose
+    // parent is the global context), and the hint may hold there.
+    const Context* parent = start->parent;
+    if (!parent) return nullptr;
+    if (Value* slot = lookup_by_hint(parent, word)) return slot;
+    i = ctx_find_key(parent, key);
+    if (i >= 0) {
+        word.word.hint = uint32_t(i);
+        word.word.hint_stamp = ctx_dup_stamp;
+        return parent->values + i;
+    }
+    return lookup_key(parent->parent, key);
+}
+
+void assign_set_word_hinted(Value& word, const Value& v) {
+    Context* b = word.word.binding;
+    const Context* start = b ? b : current_context;
+    if (!start) return assign_set_word(word, v);
+    if (Value* slot = lookup_by_hint(start, word)) {
+        *slot = v;
+        return;
+    }
+    // A bound word writes into its own context only; an unbound one overwrites the first
+    // entry found from the current context upwards.
+    Value* slot = b ? nullptr : lookup_and_hint(start, word);
+    if (b) {
+        int32_t i = ctx_find_key(b, word.word.canon);
+        if (i >= 0) {
+            word.word.hint = uint32_t(i);
+            word.word.hint_stamp = ctx_dup_stamp;
+            slot = b->values + i;
+        }
+    }
+    if (slot) {
+        *slot = v;
+        return;
+    }
+    assign_set_word(word, v);
 }
 
 void assign_set(const Value& word, const Value& v) {

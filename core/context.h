@@ -129,6 +129,38 @@ inline Value* lookup_key(const Context* ctx, Sym key) {
     return nullptr;
 }
 inline Value* lookup_from(const Context* ctx, Sym name) { return lookup_key(ctx, sym_canon(name)); }
+
+// Lookup hints. A word cell met by the evaluator remembers the position it was found at in
+// the first context searched (`hint`), stamped with `ctx_dup_stamp`. A position whose
+// entry has the word's canonical id is the newest entry of that name in any context, as
+// long as no context has gained a second entry of a name it already had: such an append
+// raises the stamp, which voids every hint at once. So a hint is checked against the
+// context being searched, whichever context it was taken in.
+extern uint32_t ctx_dup_stamp;
+// The cell's value slot when its hint holds for `start`, else null.
+inline Value* lookup_by_hint(const Context* start, const Value& word) {
+    const uint32_t h = word.word.hint;
+    if (h < uint32_t(start->count) && start->names[h].key == word.word.canon &&
+        word.word.hint_stamp == ctx_dup_stamp)
+        return start->values + h;
+    return nullptr;
+}
+// Full lookup from `start` (non-null) that records a hint in `word` when the name is in
+// `start` or in its parent (where the hint is tried too).
+Value* lookup_and_hint(const Context* start, Value& word);
+// `word_lookup` for a word cell of a block being evaluated: by its hint when it holds.
+inline Value* word_lookup_hinted(Value& word) {
+    const Context* start = word.word.binding ? word.word.binding : current_context;
+    if (!start) return nullptr;
+    if (Value* slot = lookup_by_hint(start, word)) return slot;
+    return lookup_and_hint(start, word);
+}
+// The same from a given start (operators are looked up from the current context).
+inline Value* lookup_hinted_from(const Context* start, Value& word) {
+    if (!start) return nullptr;
+    if (Value* slot = lookup_by_hint(start, word)) return slot;
+    return lookup_and_hint(start, word);
+}
 inline Value* lookup_current(Sym name) { return lookup_from(current_context, name); }
 // Resolution of a word value: through its binding when it has one, else from the
 // current context.
@@ -140,6 +172,8 @@ inline Value* word_lookup(const Value& word) {
 // (appending when the name is missing there); an unbound word overwrites the first entry
 // found from the current context upwards, else appends to the root context.
 void assign_set_word(const Value& word, const Value& v);
+// The same for a set-word cell of a block being evaluated, using and keeping its hint.
+void assign_set_word_hinted(Value& word, const Value& v);
 // Assignment by `set`: like the above, but a bound word also searches the binding
 // context's ancestors before appending to the binding context.
 void assign_set(const Value& word, const Value& v);

@@ -16,7 +16,8 @@
 //
 // A cell that is all zero is `none`. Constructors clear the whole cell before filling it,
 // so no field a datatype does not use ever holds anything but zero; two cells of the same
-// datatype with the same content are therefore byte-identical.
+// datatype with the same content are therefore byte-identical, except that a word cell the
+// evaluator has looked up carries a lookup hint (words compare by symbol, never by bytes).
 //
 // Scalars live inside the cell: logic, integer (signed 64-bit, wrapping), decimal (a
 // double), char (one byte), tuple (up to ten bytes), pair (two 64-bit integers), money
@@ -136,7 +137,9 @@ struct Value {
         uint8_t tuple[10];
         struct { int64_t x, y; } pair;
         Series* series;  // any-string, binary, bitset, any-block, any-path
-        struct { Context* binding; Sym sym; Sym canon; } word;  // canon: sym_canon(sym)
+        // canon: sym_canon(sym). hint/hint_stamp: where the word was last found in the
+        // first context searched for it (core/context.h); only the evaluator writes them.
+        struct { Context* binding; Sym sym; Sym canon; uint32_t hint; uint32_t hint_stamp; } word;
         Context* context;  // object!
         Function* function;
         uint32_t datatype;

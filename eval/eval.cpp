@@ -104,12 +104,22 @@ void name_on_assign(const Value& v, Sym name) {
     }
 }
 
-Value eval_set_word(const Value& set_word, const Value& block, int32_t& pos) {
-    if (settrace_enabled()) settrace(set_word);
+// The set-word at position `at` of `s`. The cell is read again after the expression ran
+// (which may have moved or changed the block) only to keep the lookup hint it earned.
+Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
+    Value word = series_cells(s)[at];
+    if (settrace_enabled()) settrace(word);
     Value v = eval_expression(block, pos);
-    name_on_assign(v, set_word.word.sym);
-    note_infix_binding(set_word.word.sym, v);
-    assign_set_word(set_word, v);
+    name_on_assign(v, word.word.sym);
+    note_infix_binding(word.word.sym, v);
+    assign_set_word_hinted(word, v);
+    if (at < s->length) {
+        Value& cell = series_cells(s)[at];
+        if (cell.type == T_SET_WORD && cell.word.sym == word.word.sym && cell.word.binding == word.word.binding) {
+            cell.word.hint = word.word.hint;
+            cell.word.hint_stamp = word.word.hint_stamp;
+        }
+    }
     return v;
 }
 
@@ -129,10 +139,10 @@ namespace {
     eval_state.trace_is_block = block.type == T_BLOCK;
     // The item is read in place: words need only their symbol and binding, taken before
     // anything runs that could move the buffer; the other kinds copy it first.
-    const Value* cell = series_cells(s) + pos++;
+    Value* cell = series_cells(s) + pos++;
     const int type = cell->type;
     if (type == T_WORD) {
-        const Value* slot = word_lookup(*cell);
+        const Value* slot = word_lookup_hinted(*cell);
         if (!slot) not_defined(*cell, s, pos);
         if (is_any_function(slot->type)) return gather_and_call(slot->function, block, pos);
         return *slot;
@@ -140,7 +150,7 @@ namespace {
     if (type < T_WORD) return *cell;  // none, logic, numbers, strings, blocks: themselves
     const Value item = *cell;
     switch (type) {
-        case T_SET_WORD: return eval_set_word(item, block, pos);
+        case T_SET_WORD: return eval_set_word(s, pos - 1, block, pos);
         case T_GET_WORD: {
             const Value* slot = word_lookup(item);
             if (!slot) raise_error("not-defined", sym_text(item.word.sym));
@@ -169,10 +179,10 @@ Value eval_expression(const Value& block, int32_t& pos) {
     for (;;) {
         Series* s = block.series;
         if (pos >= s->length) break;
-        const Value& next = series_cells(s)[pos];
+        Value& next = series_cells(s)[pos];
         // Most words can never name an operator: the flag saves the lookup.
         if (next.type != T_WORD || !(sym_flags(next.word.canon) & SYM_INFIX)) break;
-        const Value* slot = lookup_key(current_context, next.word.canon);
+        const Value* slot = lookup_hinted_from(current_context, next);
         if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
         Function* op = slot->function;
         ++pos;

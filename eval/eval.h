@@ -59,13 +59,13 @@ inline Value eval_operand(const Value& block, int32_t& pos) {
     const Series* s = block.series;
     const int32_t p = pos;
     if (p < s->length && !may_be_operator_at(s, p + 1)) {
-        const Value* cell = series_cells(s) + p;
+        Value* cell = series_cells(s) + p;
         if (cell->type < T_WORD) {
             pos = p + 1;
             return *cell;
         }
         if (cell->type == T_WORD) {
-            const Value* slot = word_lookup(*cell);
+            const Value* slot = word_lookup_hinted(*cell);
             if (slot && !is_any_function(slot->type)) {
                 pos = p + 1;
                 return *slot;

@@ -306,3 +306,62 @@ TEST_F(Contexts, ObjectViewsLeaveOutSelf) {
 }
 
 }  // namespace
+
+// A word cell's lookup hint is only a shortcut: whatever context it was taken in and
+// whatever happened to the contexts since, a hinted lookup finds what a full one finds.
+TEST_F(Contexts, LookupHintsNeverChangeTheResult) {
+    Context* a = ctx_new(root_context);
+    Context* b = ctx_new(root_context);
+    ctx_append(a, "x", make_integer(1));
+    ctx_append(b, "pad", make_integer(0));
+    ctx_append(b, "y", make_integer(0));  // position 1 in b: the same spot as nothing in a
+    ctx_append(root_context, "x", make_integer(9));
+    Value w = make_word(T_WORD, "x");
+    auto hinted = [&](Context* start) { return lookup_hinted_from(start, w); };
+    EXPECT_EQ(hinted(a)->integer, 1);  // hint taken in a
+    EXPECT_EQ(hinted(b)->integer, 9);  // not in b: its parent's entry
+    EXPECT_EQ(hinted(a)->integer, 1);  // the hint from the parent does not mislead a
+    // A second entry of a name already present is the newest: hints taken before do not
+    // hide it.
+    ctx_append(a, "x", make_integer(2));
+    EXPECT_EQ(hinted(a)->integer, 2);
+    // Dropped entries are not found through old hints.
+    ctx_truncate(a, 0);
+    EXPECT_EQ(hinted(a)->integer, 9);
+    // Set-words: a bound one writes into its own context (appending there), an unbound
+    // one into the nearest entry.
+    Value sw = make_word(T_SET_WORD, "x");
+    sw.word.binding = b;
+    assign_set_word_hinted(sw, make_integer(5));
+    assign_set_word_hinted(sw, make_integer(6));
+    EXPECT_EQ(ctx_find(b, "x")->integer, 6);
+    EXPECT_EQ(ctx_find(root_context, "x")->integer, 9);
+    Value unbound = make_word(T_SET_WORD, "x");
+    current_context = a;
+    assign_set_word_hinted(unbound, make_integer(7));
+    assign_set_word_hinted(unbound, make_integer(8));
+    EXPECT_EQ(ctx_find(root_context, "x")->integer, 8);
+    EXPECT_EQ(ctx_find(a, "x"), nullptr);
+}
+
+// A frame lent other cells for a call gets its own storage back whole afterwards, even
+// when entries were added (and the index built) during the call.
+TEST_F(Contexts, LentValuesAreGivenBack) {
+    Context* frame = ctx_new(root_context, 2);
+    ctx_append(frame, "a", make_integer(1));
+    ctx_append(frame, "b", make_integer(2));
+    const ContextShape shape = ctx_shape(frame);
+    Value lent[2] = {make_integer(10), make_integer(20)};
+    ctx_lend_values(frame, lent);
+    EXPECT_EQ(ctx_find(frame, "b")->integer, 20);
+    ctx_set(frame, "a", make_integer(11));
+    EXPECT_EQ(lent[0].integer, 11);
+    for (int i = 0; i < 40; ++i) ctx_append(frame, ("extra" + std::to_string(i)).c_str(), make_integer(i));
+    EXPECT_EQ(ctx_find(frame, "extra39")->integer, 39);
+    ctx_restore_shape(frame, shape);
+    EXPECT_EQ(frame->count, 2);
+    EXPECT_EQ(ctx_find(frame, "a")->integer, 1);
+    EXPECT_EQ(ctx_find(frame, "b")->integer, 2);
+    EXPECT_EQ(ctx_find(frame, "extra0"), nullptr);
+    EXPECT_EQ(frame->index, nullptr);
+}
