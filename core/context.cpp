@@ -87,6 +87,7 @@ int32_t ctx_append(Context* ctx, Sym name, const Value& v) {
     if (ctx->count == ctx->capacity) grow(ctx);
     int32_t pos = ctx->count++;
     ctx->names[pos] = ContextName{name, sym_canon(name)};
+    ctx->key_bits |= ctx_key_bit(sym_canon(name));
     ctx->values[pos] = copy;
     if (ctx->index) {
         index_put(ctx, pos);
@@ -150,48 +151,40 @@ void assign_set_word(const Value& word, const Value& v) {
 
 Value* lookup_and_hint(const Context* start, Value& word) {
     const Sym key = word.word.canon;
-    int32_t i = ctx_find_key(start, key);
-    if (i >= 0) {
-        word.word.hint = uint32_t(i);
-        word.word.hint_stamp = ctx_dup_stamp;
-        return start->values + i;
+    uint32_t depth = 0;
+    for (const Context* c = start; c; c = c->parent, ++depth) {
+        int32_t i = ctx_find_key(c, key);
+        if (i < 0) continue;
+        if (depth <= (0xFFFFFFFFu >> HINT_DEPTH_SHIFT) && uint32_t(i) <= HINT_POS_MASK) {
+            word.word.hint = uint32_t(i) | depth << HINT_DEPTH_SHIFT;
+            word.word.hint_stamp = ctx_dup_stamp;
+        }
+        return c->values + i;
     }
-    // Not in the first context: the next one is often the last (a function frame whose
-    // parent is the global context), and the hint may hold there.
-    const Context* parent = start->parent;
-    if (!parent) return nullptr;
-    if (Value* slot = lookup_by_hint(parent, word)) return slot;
-    i = ctx_find_key(parent, key);
-    if (i >= 0) {
-        word.word.hint = uint32_t(i);
-        word.word.hint_stamp = ctx_dup_stamp;
-        return parent->values + i;
-    }
-    return lookup_key(parent->parent, key);
+    return nullptr;
 }
 
 void assign_set_word_hinted(Value& word, const Value& v) {
     Context* b = word.word.binding;
-    const Context* start = b ? b : current_context;
-    if (!start) return assign_set_word(word, v);
-    if (Value* slot = lookup_by_hint(start, word)) {
-        *slot = v;
-        return;
+    if (!b) {
+        // An unbound word overwrites the first entry found from the current context.
+        if (current_context)
+            if (Value* slot = lookup_hinted_from(current_context, word)) {
+                *slot = v;
+                return;
+            }
+        return assign_set_word(word, v);
     }
-    // A bound word writes into its own context only; an unbound one overwrites the first
-    // entry found from the current context upwards.
-    Value* slot = b ? nullptr : lookup_and_hint(start, word);
-    if (b) {
-        int32_t i = ctx_find_key(b, word.word.canon);
-        if (i >= 0) {
-            word.word.hint = uint32_t(i);
-            word.word.hint_stamp = ctx_dup_stamp;
-            slot = b->values + i;
+    // A bound word writes into its own context only (a hint of depth 0).
+    if ((word.word.hint >> HINT_DEPTH_SHIFT) == 0)
+        if (Value* slot = lookup_by_hint(b, word)) {
+            *slot = v;
+            return;
         }
-    }
-    if (slot) {
-        *slot = v;
-        return;
+    int32_t i = ctx_find_key(b, word.word.canon);
+    if (i >= 0 && uint32_t(i) <= HINT_POS_MASK) {
+        word.word.hint = uint32_t(i);
+        word.word.hint_stamp = ctx_dup_stamp;
     }
     assign_set_word(word, v);
 }

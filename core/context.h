@@ -37,7 +37,10 @@ struct Context {
     Value* values;
     Context* parent;
     int32_t* index;       // entry position + 1 per slot, 0 for empty; pointer-free
+    // Bit (key & 63) is set for every key ever added, so a clear bit proves a name absent.
+    uint64_t key_bits;
 };
+inline uint64_t ctx_key_bit(Sym key) { return uint64_t(1) << (key & 63); }
 
 constexpr int32_t CTX_INDEX_MIN = 16;
 
@@ -130,36 +133,45 @@ inline Value* lookup_key(const Context* ctx, Sym key) {
 }
 inline Value* lookup_from(const Context* ctx, Sym name) { return lookup_key(ctx, sym_canon(name)); }
 
-// Lookup hints. A word cell met by the evaluator remembers the position it was found at in
-// the first context searched (`hint`), stamped with `ctx_dup_stamp`. A position whose
-// entry has the word's canonical id is the newest entry of that name in any context, as
-// long as no context has gained a second entry of a name it already had: such an append
-// raises the stamp, which voids every hint at once. So a hint is checked against the
-// context being searched, whichever context it was taken in.
+// Lookup hints. A word cell met by the evaluator remembers where its name was found: how
+// many parent links up from the first context searched (the high 8 bits of `hint`) and
+// at which position there (the low 24 bits), stamped with `ctx_dup_stamp`. The hint holds
+// when every context passed on the way surely lacks the name (its `key_bits` say so) and
+// the entry at that position has the word's canonical id: that entry is then the newest
+// of its name, as long as no context has gained a second entry of a name it already had.
+// Such an append raises the stamp, which voids every hint at once. So a hint is checked
+// against the contexts being searched, whichever search it was taken in, and never
+// changes what a lookup finds.
 extern uint32_t ctx_dup_stamp;
-// The cell's value slot when its hint holds for `start`, else null.
+constexpr uint32_t HINT_POS_MASK = 0xFFFFFF;
+constexpr int HINT_DEPTH_SHIFT = 24;
+// The cell's value slot when its hint holds for a search from `start`, else null.
 inline Value* lookup_by_hint(const Context* start, const Value& word) {
     const uint32_t h = word.word.hint;
-    if (h < uint32_t(start->count) && start->names[h].key == word.word.canon &&
-        word.word.hint_stamp == ctx_dup_stamp)
-        return start->values + h;
+    const Sym key = word.word.canon;
+    const Context* c = start;
+    if (h > HINT_POS_MASK) {  // found in an ancestor: the contexts passed must lack the name
+        for (uint32_t depth = h >> HINT_DEPTH_SHIFT; depth > 0; --depth) {
+            if (c->key_bits & ctx_key_bit(key)) return nullptr;
+            c = c->parent;
+            if (!c) return nullptr;
+        }
+    }
+    const uint32_t pos = h & HINT_POS_MASK;
+    if (pos < uint32_t(c->count) && c->names[pos].key == key && word.word.hint_stamp == ctx_dup_stamp)
+        return c->values + pos;
     return nullptr;
 }
-// Full lookup from `start` (non-null) that records a hint in `word` when the name is in
-// `start` or in its parent (where the hint is tried too).
+// Full lookup from `start` (non-null) that records a hint in `word`.
 Value* lookup_and_hint(const Context* start, Value& word);
-// `word_lookup` for a word cell of a block being evaluated: by its hint when it holds.
-inline Value* word_lookup_hinted(Value& word) {
-    const Context* start = word.word.binding ? word.word.binding : current_context;
-    if (!start) return nullptr;
-    if (Value* slot = lookup_by_hint(start, word)) return slot;
-    return lookup_and_hint(start, word);
-}
-// The same from a given start (operators are looked up from the current context).
 inline Value* lookup_hinted_from(const Context* start, Value& word) {
     if (!start) return nullptr;
     if (Value* slot = lookup_by_hint(start, word)) return slot;
     return lookup_and_hint(start, word);
+}
+// `word_lookup` for a word cell of a block being evaluated: by its hint when it holds.
+inline Value* word_lookup_hinted(Value& word) {
+    return lookup_hinted_from(word.word.binding ? word.word.binding : current_context, word);
 }
 inline Value* lookup_current(Sym name) { return lookup_from(current_context, name); }
 // Resolution of a word value: through its binding when it has one, else from the
