@@ -365,3 +365,25 @@ TEST_F(Contexts, LentValuesAreGivenBack) {
     EXPECT_EQ(ctx_find(frame, "extra0"), nullptr);
     EXPECT_EQ(frame->index, nullptr);
 }
+
+// A hint taken several contexts up is dropped as soon as a context on the way gains the
+// name (no second entry is made anywhere, so only the contexts' name summaries tell).
+TEST_F(Contexts, DeepHintsYieldToNearerEntries) {
+    Context* mid = ctx_new(root_context);
+    Context* inner = ctx_new(mid);
+    ctx_append(root_context, "far", make_integer(1));
+    Value w = make_word(T_WORD, "far");
+    EXPECT_EQ(lookup_hinted_from(inner, w)->integer, 1);
+    EXPECT_EQ(w.word.hint >> HINT_DEPTH_SHIFT, 2u);
+    EXPECT_EQ(lookup_hinted_from(inner, w)->integer, 1);
+    ctx_append(mid, "far", make_integer(2));
+    EXPECT_EQ(lookup_hinted_from(inner, w)->integer, 2);
+    ctx_append(inner, "far", make_integer(3));
+    EXPECT_EQ(lookup_hinted_from(inner, w)->integer, 3);
+    EXPECT_EQ(lookup_hinted_from(root_context, w)->integer, 1);
+    // Names whose summary bits collide do not mislead either.
+    for (int i = 0; i < 200; ++i) ctx_append(mid, ("n" + std::to_string(i)).c_str(), make_integer(i));
+    Value n7 = make_word(T_WORD, "n7");
+    EXPECT_EQ(lookup_hinted_from(inner, n7)->integer, 7);
+    EXPECT_EQ(lookup_hinted_from(inner, n7)->integer, 7);
+}
