@@ -140,18 +140,50 @@ Value finish_user_call(Function* f, Context* frame) {
 // fresh cells of the slot stack for the call: the arguments are copied in, the other
 // entries (locals, and anything added to the frame) keep the values they have now, and
 // the frame's own cells are never written, so nothing needs copying back.
-Value call_user_lent(Function* f, Context* frame, const Value* slots) {
-    const int32_t n = frame->count;
-    const int32_t nslots = f->slot_count;
-    SlotFrame cells(n);
-    Value* area = cells.cells;
-    std::memcpy(static_cast<void*>(area), slots, size_t(nslots) * sizeof(Value));
-    std::memcpy(static_cast<void*>(area + nslots), frame->values + nslots, size_t(n - nslots) * sizeof(Value));
-    for (int i = 0; i < nslots; ++i)
+// Runs the call with the frame lent `area`, whose first frame->count cells hold the
+// slots and then the current values of the other entries.
+Value run_lent(Function* f, Context* frame, Value* area) {
+    for (int i = 0; i < f->slot_count; ++i)
         if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
     FrameLend lend{frame, ctx_shape(frame), current_context};
     ctx_lend_values(frame, area);
     return finish_user_call(f, frame);
+}
+
+// Copies the current values of the entries after the slots into the area behind them.
+inline void copy_frame_rest(const Function* f, const Context* frame, Value* area) {
+    const int32_t nslots = f->slot_count;
+    std::memcpy(static_cast<void*>(area + nslots), frame->values + nslots,
+                size_t(frame->count - nslots) * sizeof(Value));
+}
+
+Value call_user_lent(Function* f, Context* frame, const Value* slots) {
+    SlotFrame cells(frame->count);
+    Value* area = cells.cells;
+    std::memcpy(static_cast<void*>(area), slots, size_t(f->slot_count) * sizeof(Value));
+    copy_frame_rest(f, frame, area);
+    return run_lent(f, frame, area);
+}
+
+// Whether calls of `f` can lend its frame the cells the slots were gathered into.
+inline bool lends_frame(const Function* f) {
+    return !f->is_native && !f->is_routine && f->frame && f->slots_in_frame_order &&
+           f->frame->count >= f->slot_count;
+}
+
+// How many cells to gather the slots of `f` into: for a function that lends its frame,
+// room for the whole frame, so the gathered slots become the frame's cells as they are.
+inline int32_t gather_cells(const Function* f) {
+    return lends_frame(f) ? f->frame->count : f->slot_count;
+}
+
+// Calls `f` with the slots gathered into `cells` (of `reserved` cells).
+inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
+    if (lends_frame(f) && count >= f->slot_count && f->frame->count <= reserved) {
+        copy_frame_rest(f, f->frame, cells);
+        return run_lent(f, f->frame, cells);
+    }
+    return call_function(f, cells, count);
 }
 
 Value call_user(Function* f, Value* slots, int count) {
@@ -260,12 +292,13 @@ struct PendingRefinements {
     pending.count = eval_state.pending_count;
     for (int i = 0; i < pending.count; ++i) pending.names[i] = eval_state.pending[i];
     eval_state.pending_count = 0;
-    SlotFrame frame(f->slot_count);
+    const int32_t reserved = gather_cells(f);
+    SlotFrame frame(reserved);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
     if (f->refine_count > 0) gather_refinements(f, slots, block, pos, pending.names, pending.count);
     const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
-    return call_function(f, slots, count);
+    return call_gathered(f, slots, count, reserved);
 }
 
 }  // namespace
@@ -277,10 +310,11 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
         return f->native_index == native_do_row ? gather_do(f, block, pos) : gather_make(f, block, pos);
     }
     if (f->refine_count > 0 || eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
-    SlotFrame frame(f->slot_count);
+    const int32_t reserved = gather_cells(f);
+    SlotFrame frame(reserved);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    return call_function(f, slots, f->slot_count);
+    return call_gathered(f, slots, f->slot_count, reserved);
 }
 
 Value call_function(Function* f, Value* slots, int count) {
