@@ -237,13 +237,11 @@ namespace {
 // does not carry these tables on the stack.
 [[gnu::noinline]] void gather_refinements(Function* f, Value* slots, const Value& block, int32_t& pos,
                                           const Sym* pending, int npending) {
-    // The common call names no refinement: every flag is none, and no tables are needed.
+    // The common call names no refinement: every flag and refinement argument is none
+    // already (fresh slot cells are none), and no tables are needed.
     if (npending == 0 &&
-        (pos >= block.series->length || series_cells(block.series)[pos].type != T_REFINEMENT)) {
-        for (int r = 0, s = f->arg_count; r < f->refine_count; s += f->refine_arg_counts[r] + 1, ++r)
-            slots[s] = make_none();
+        (pos >= block.series->length || series_cells(block.series)[pos].type != T_REFINEMENT))
         return;
-    }
     int16_t flag_slot[MAX_REFINEMENTS];  // slot counts stay below 600
     int16_t first_arg[MAX_REFINEMENTS];
     bool used[MAX_REFINEMENTS] = {};
