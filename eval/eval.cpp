@@ -204,12 +204,19 @@ Value do_block(const Value& block, Context* ctx) {
     const Value b = block;
     Context* saved = current_context;
     current_context = ctx;
-    Value result = make_unset();
     int32_t pos = 0;
-    while (pos < b.series->length && eval_state.signal == SIGNAL_NONE)
-        result = eval_expression(b, pos);
-    current_context = saved;
-    return result;
+    if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) {
+        current_context = saved;
+        return make_unset();
+    }
+    // Every expression's value but the last is dropped: the loop keeps none of them.
+    for (;;) {
+        Value result = eval_expression(b, pos);
+        if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) {
+            current_context = saved;
+            return result;
+        }
+    }
 }
 
 Value reduce_block(const Value& value) {
