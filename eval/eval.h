@@ -52,10 +52,10 @@ inline bool may_be_operator_at(const Series* s, int32_t pos) {
 }
 
 // The value of the next expression, exactly as `eval_expression` gives it. The most
-// common arguments, a value that evaluates to itself or a word naming a value that is
-// not a function, with no operator after it, are read here without entering the
+// common arguments, a value that evaluates to itself, a word naming a value that is not
+// a function or a get-word, with no operator after it, are read here without entering the
 // evaluator.
-inline Value eval_operand(const Value& block, int32_t& pos) {
+[[gnu::always_inline]] inline Value eval_operand(const Value& block, int32_t& pos) {
     const Series* s = block.series;
     const int32_t p = pos;
     if (p < s->length && !may_be_operator_at(s, p + 1)) {
@@ -64,9 +64,11 @@ inline Value eval_operand(const Value& block, int32_t& pos) {
             pos = p + 1;
             return *cell;
         }
-        if (cell->type == T_WORD) {
+        const int type = cell->type;
+        if (type == T_WORD || type == T_GET_WORD) {
             const Value* slot = word_lookup_hinted(*cell);
-            if (slot && !is_any_function(slot->type)) {
+            // A get-word gives any value, functions too.
+            if (slot && (type == T_GET_WORD || !is_any_function(slot->type))) {
                 pos = p + 1;
                 return *slot;
             }
