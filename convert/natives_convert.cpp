@@ -15,7 +15,7 @@ Value as_string_value(const Value& v) {
     Series* s = v.series;
     if (s->kind == SK_BYTES) {
         // Room for the terminator: character buffers hold capacity + 1 bytes.
-        s->data = gc_realloc(s->data, size_t(s->capacity) + 1);
+        series_resize_storage(s, size_t(s->capacity) + 1);
         s->kind = SK_CHARS;
         series_chars(s)[s->length] = 0;
     }

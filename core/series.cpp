@@ -27,18 +27,43 @@ inline void terminate(Series* s) {
     if (s->kind == SK_CHARS) series_chars(s)[s->length] = 0;
 }
 
+// Small buffers share one allocation with their record (most series are small and many
+// are short-lived); the storage moves out to an allocation of its own when it grows.
+constexpr size_t INLINE_STORAGE_MAX = 512;
+static_assert(sizeof(Series) % alignof(Value) == 0);
+
+inline bool storage_is_inline(const Series* s) { return s->data == static_cast<const void*>(s + 1); }
+
 }  // namespace
 
 Series* series_new(SeriesKind kind, int32_t capacity) {
     if (capacity < 1) capacity = 1;
     if (capacity > SERIES_MAX) gc_out_of_memory(storage_bytes(kind, capacity));
-    auto* s = static_cast<Series*>(gc_alloc(sizeof(Series)));
+    const size_t bytes = storage_bytes(kind, capacity);
+    Series* s;
+    if (bytes <= INLINE_STORAGE_MAX) {
+        s = static_cast<Series*>(gc_alloc(sizeof(Series) + bytes));
+        s->data = s + 1;
+    } else {
+        s = static_cast<Series*>(gc_alloc(sizeof(Series)));
+        s->data = alloc_storage(kind, capacity);
+    }
     s->refs = 1;
     s->kind = kind;
     s->capacity = capacity;
-    s->data = alloc_storage(kind, capacity);
     terminate(s);
     return s;
+}
+
+void series_resize_storage(Series* s, size_t bytes) {
+    if (!storage_is_inline(s)) {
+        s->data = gc_realloc(s->data, bytes);
+        return;
+    }
+    size_t old = storage_bytes(SeriesKind(s->kind), s->capacity);
+    void* data = s->kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
+    std::memcpy(data, s->data, old < bytes ? old : bytes);
+    s->data = data;
 }
 
 void series_reserve(Series* s, int64_t count) {
@@ -48,12 +73,11 @@ void series_reserve(Series* s, int64_t count) {
     while (cap < count) cap *= 2;
     if (cap > SERIES_MAX) cap = SERIES_MAX;
     // Value buffers are realloc'ed as scanned memory; the new tail is zero (none).
-    void* data = gc_realloc(s->data, storage_bytes(SeriesKind(s->kind), cap));
+    series_resize_storage(s, storage_bytes(SeriesKind(s->kind), cap));
     if (s->kind == SK_CELLS) {
-        std::memset(static_cast<Value*>(data) + s->capacity, 0,
+        std::memset(static_cast<Value*>(s->data) + s->capacity, 0,
                     size_t(cap - s->capacity) * sizeof(Value));
     }
-    s->data = data;
     s->capacity = int32_t(cap);
 }
 

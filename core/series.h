@@ -54,6 +54,8 @@ void series_insert_items(Series* s, int32_t position, const void* items, int32_t
 int32_t series_remove(Series* s, int32_t position, int32_t count);
 // Sets the length (at most the capacity after reserving); writes the NUL for characters.
 void series_set_length(Series* s, int32_t length);
+// Gives the buffer `bytes` of storage, keeping the bytes it has (as far as they fit).
+void series_resize_storage(Series* s, size_t bytes);
 // A new buffer of the same kind holding `count` items from `from`.
 Series* series_copy(const Series* s, int32_t from, int32_t count);
 
