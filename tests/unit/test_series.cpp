@@ -138,3 +138,27 @@ TEST(Series, CopyTakesARange) {
 }
 
 }  // namespace
+
+// Small buffers start inside their record's allocation; growing moves the storage out and
+// must keep every item, the terminator of text and the none tail of cells.
+TEST(Series, GrowingOutOfTheRecordKeepsTheItems) {
+    for (SeriesKind kind : {SK_BYTES, SK_CHARS, SK_CELLS}) {
+        Series* s = series_new(kind, 2);
+        for (int i = 0; i < 3000; ++i) {
+            if (kind == SK_CELLS) series_append_cell(s, make_integer(i));
+            else series_append_byte(s, uint8_t('a' + i % 26));
+        }
+        ASSERT_EQ(s->length, 3000);
+        for (int i = 0; i < 3000; ++i) {
+            if (kind == SK_CELLS) ASSERT_EQ(series_cell_at(s, i)->integer, i);
+            else ASSERT_EQ(series_bytes(s)[i], uint8_t('a' + i % 26)) << int(kind);
+        }
+        if (kind == SK_CHARS) EXPECT_TRUE(nul_terminated(s));
+        if (kind == SK_CELLS) EXPECT_EQ(series_cell_at(s, s->length)->type, T_NONE);
+    }
+    // Resizing a buffer still inside its record keeps the bytes it has.
+    Series* b = series_new(SK_BYTES, 3);
+    series_append_items(b, "xyz", 3);
+    series_resize_storage(b, 4);
+    EXPECT_EQ(std::string(series_chars(b), 3), "xyz");
+}
