@@ -150,8 +150,11 @@ TEST(Series, GrowingOutOfTheRecordKeepsTheItems) {
         }
         ASSERT_EQ(s->length, 3000);
         for (int i = 0; i < 3000; ++i) {
-            if (kind == SK_CELLS) ASSERT_EQ(series_cell_at(s, i)->integer, i);
-            else ASSERT_EQ(series_bytes(s)[i], uint8_t('a' + i % 26)) << int(kind);
+            if (kind == SK_CELLS) {
+                ASSERT_EQ(series_cell_at(s, i)->integer, i);
+            } else {
+                ASSERT_EQ(series_bytes(s)[i], uint8_t('a' + i % 26)) << int(kind);
+            }
         }
         if (kind == SK_CHARS) EXPECT_TRUE(nul_terminated(s));
         if (kind == SK_CELLS) EXPECT_EQ(series_cell_at(s, s->length)->type, T_NONE);
