@@ -156,8 +156,11 @@ TEST(Series, GrowingOutOfTheRecordKeepsTheItems) {
                 ASSERT_EQ(series_bytes(s)[i], uint8_t('a' + i % 26)) << int(kind);
             }
         }
-        if (kind == SK_CHARS) EXPECT_TRUE(nul_terminated(s));
-        if (kind == SK_CELLS) EXPECT_EQ(series_cell_at(s, s->length)->type, T_NONE);
+        if (kind == SK_CHARS) {
+            EXPECT_TRUE(nul_terminated(s));
+        } else if (kind == SK_CELLS) {
+            EXPECT_EQ(series_cell_at(s, s->length)->type, T_NONE);
+        }
     }
     // Resizing a buffer still inside its record keeps the bytes it has.
     Series* b = series_new(SK_BYTES, 3);
