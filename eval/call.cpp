@@ -299,13 +299,36 @@ struct PendingRefinements {
     return call_gathered(f, slots, count, reserved);
 }
 
+// `if` and `either` run here: the arguments are gathered as for any call, then the chosen
+// block is evaluated, with no slot frame and no handler call. A refinement written after
+// the arguments (`if/else` style) takes the general way.
+Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
+    Value a[3];
+    const int n = f->arg_count;
+    for (int i = 0; i < n; ++i) a[i] = take_arg(f->arg_kinds[i], block, pos);
+    if (f->refine_count > 0 && pos < block.series->length &&
+        series_cells(block.series)[pos].type == T_REFINEMENT) {
+        SlotFrame frame(f->slot_count);
+        for (int i = 0; i < n; ++i) frame.cells[i] = a[i];
+        gather_refinements(f, frame.cells, block, pos, nullptr, 0);
+        return call_function(f, frame.cells, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
+    }
+    NativeScope scope(f);
+    if (op == FAST_IF) return is_true(a[0]) ? do_block_here(a[1]) : make_none();
+    return do_block_here(is_true(a[0]) ? a[1] : a[2]);
+}
+
 }  // namespace
 
 Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    if (f->is_native && f->native_index >= 0 &&
-        (f->native_index == native_do_row || f->native_index == native_make_row)) {
-        eval_state.pending_count = 0;
-        return f->native_index == native_do_row ? gather_do(f, block, pos) : gather_make(f, block, pos);
+    if (f->is_native) {
+        const FastOp fast = native_fast_op(f);
+        if ((fast == FAST_EITHER && f->arg_count == 3) || (fast == FAST_IF && f->arg_count == 2))
+            if (eval_state.pending_count == 0) return gather_branch(f, fast, block, pos);
+        if (f->native_index >= 0 && (f->native_index == native_do_row || f->native_index == native_make_row)) {
+            eval_state.pending_count = 0;
+            return f->native_index == native_do_row ? gather_do(f, block, pos) : gather_make(f, block, pos);
+        }
     }
     if (f->refine_count > 0 || eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
     const int32_t reserved = gather_cells(f);

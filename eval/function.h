@@ -103,9 +103,9 @@ inline const NativeRow* native_table_row(int index) {
     return unsigned(index) < unsigned(native_rows_count) ? &native_rows[index] : nullptr;
 }
 
-// Integer fast paths. The evaluator computes these operations itself when both operands
-// are integer!, instead of gathering slots and calling the handler; any other operands go
-// to the handler as usual. A natives module registers the handler that implements each
+// Fast paths. The evaluator computes these operations itself when both operands are
+// integer!, instead of gathering slots and calling the handler; any other operands go to
+// the handler as usual. It also runs the branch natives `if` and `either` itself. A natives module registers the handler that implements each
 // operation, so a row takes the fast path only when its handler is that one, and the
 // result is by contract the one the handler would give.
 enum FastOp : uint8_t {
@@ -120,6 +120,9 @@ enum FastOp : uint8_t {
     FAST_GREATER,
     FAST_LESSER_OR_EQUAL,
     FAST_GREATER_OR_EQUAL,
+    // Branches: the evaluator gathers the arguments and runs the chosen block itself.
+    FAST_IF,      // condition then-block: the block when the condition is true, else none
+    FAST_EITHER,  // condition true-block false-block: the chosen block
     FAST_OP_COUNT
 };
 void native_fast_op_register(NativeHandler handler, FastOp op);

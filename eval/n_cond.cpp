@@ -55,6 +55,8 @@ bool case_matches(const Value& value, const Value& c) {
 
 }  // namespace
 
+// The evaluator runs these two itself (FAST_IF, FAST_EITHER in eval/function.h); the
+// handlers serve calls that do not come through argument gathering, such as `apply`.
 void n_if(Value* result, Value* args, int) {
     *result = is_true(args[0]) ? do_block_here(args[1]) : make_none();
 }
@@ -134,6 +136,11 @@ void n_switch(Value* result, Value* args, int) {
         }
     }
     if (is_true(args[2])) *result = run_branch(args[3]);
+}
+
+void cond_register_fast_ops() {
+    native_fast_op_register(n_if, FAST_IF);
+    native_fast_op_register(n_either, FAST_EITHER);
 }
 
 }  // namespace quarn

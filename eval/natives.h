@@ -38,6 +38,8 @@ void n_exit(Value* result, Value* args, int count);
 // Conditionals (n_cond.cpp).
 void n_if(Value* result, Value* args, int count);
 void n_either(Value* result, Value* args, int count);
+// Lets the evaluator run `if` and `either` itself (see FastOp in eval/function.h).
+void cond_register_fast_ops();
 void n_unless(Value* result, Value* args, int count);
 void n_all(Value* result, Value* args, int count);
 void n_any(Value* result, Value* args, int count);

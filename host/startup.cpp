@@ -10,6 +10,7 @@
 #include "eval/error.h"
 #include "eval/eval.h"
 #include "eval/function.h"
+#include "eval/natives.h"
 #include "ffi/ffi.h"
 #include "host/boot.h"
 #include "host/error_text.h"
@@ -323,6 +324,7 @@ void startup_core() {
     native_table_install(rows, count);
     arith_register_fast_ops();
     compare_register_fast_ops();
+    cond_register_fast_ops();
     register_natives(root_context);
     for (const auto& op : OPERATORS)
         if (Value* target = ctx_find(root_context, op[1])) register_infix(root_context, op[0], *target);
