@@ -142,7 +142,7 @@ Value make_object_from_spec(const Value& spec) {
             fields += series_cells(spec.series)[i].type == T_SET_WORD;
     Context* ctx = ctx_new(current_context, fields);
     Value obj = make_object(ctx);
-    ctx_append(ctx, "self", obj);
+    ctx_append(ctx, self_symbol(), obj);
     fill_object(ctx, spec);
     return obj;
 }
@@ -160,7 +160,7 @@ Value make_object_from_prototype(Context* proto, const Value& spec, bool has_spe
         }
         ctx_append(ctx, proto->names[i].name, v);
     }
-    ctx_set(ctx, "self", obj);
+    ctx_set(ctx, self_symbol(), obj);
     if (has_spec) fill_object(ctx, spec);
     return obj;
 }
@@ -376,7 +376,7 @@ void n_with(Value* result, Value* args, int) {
             ctx_append(ctx, proto->names[i].name, v);
         }
     }
-    ctx_set(ctx, "self", obj);
+    ctx_set(ctx, self_symbol(), obj);
     const Value spec = args[1];
     if (spec.type == T_BLOCK) {
         bind_fields(spec.series, ctx, collect_set_words(spec.series));

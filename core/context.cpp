@@ -309,10 +309,12 @@ void add_missing_fields(Series* block, Context* ctx) {
 
 // ---- object views ------------------------------------------------------------------------
 
-bool is_self_field(Sym name) {
+Sym self_symbol() {
     static const Sym self = intern("self");
-    return name == self;
+    return self;
 }
+
+bool is_self_field(Sym name) { return name == self_symbol(); }
 
 Value ctx_words_block(const Context* ctx) {
     Value out = make_block(ctx->count);

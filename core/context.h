@@ -169,6 +169,20 @@ inline Value* lookup_hinted_from(const Context* start, Value& word) {
     if (Value* slot = lookup_by_hint(start, word)) return slot;
     return lookup_and_hint(start, word);
 }
+// Position of the word's name in `ctx` itself (parents are not searched; object fields
+// named in paths), by the word's hint when it holds, else found and hinted; -1 if absent.
+inline int32_t ctx_find_word_hinted(const Context* ctx, Value& word) {
+    const uint32_t h = word.word.hint;
+    if (h < uint32_t(ctx->count) && ctx->names[h].key == word.word.canon &&
+        word.word.hint_stamp == ctx_dup_stamp)
+        return int32_t(h);  // a depth above 0 makes h too large to pass
+    const int32_t i = ctx_find_key(ctx, word.word.canon);
+    if (i >= 0 && uint32_t(i) <= HINT_POS_MASK) {
+        word.word.hint = uint32_t(i);
+        word.word.hint_stamp = ctx_dup_stamp;
+    }
+    return i;
+}
 // `word_lookup` for a word cell of a block being evaluated: by its hint when it holds.
 inline Value* word_lookup_hinted(Value& word) {
     return lookup_hinted_from(word.word.binding ? word.word.binding : current_context, word);
@@ -209,6 +223,7 @@ void add_missing_fields(Series* block, Context* ctx);
 // Fields spelled exactly "self" are left out of these.
 
 bool is_self_field(Sym name);
+Sym self_symbol();  // the spelling "self", interned once
 Value ctx_words_block(const Context* ctx);   // unbound words, in field order
 Value ctx_values_block(const Context* ctx);  // field values
 Value ctx_body_block(const Context* ctx);    // set-word, value, set-word, value ...

@@ -347,20 +347,29 @@ void store(Value& v, Value* entry, const Value& last, const Value& val) {
 Value eval_path(const Value& path, const Value& block, int32_t& pos) {
     const Series* p = path.series;
     if (p->length == 0) return make_none();
-    const Value head = series_cells(p)[0];
     Value v;
-    if (head.type == T_WORD) {
-        const Value* slot = word_lookup(head);
+    if (series_cells(p)[0].type == T_WORD) {
+        Value& head = series_cells(p)[0];
+        const Value* slot = word_lookup_hinted(head);
         if (!slot) raise_error("not-defined", sym_text(head.word.sym));
         if (is_any_function(slot->type))
             return apply_with_refinements(slot->function, p, 1, block, pos);
         v = *slot;
     } else {
-        v = head_value(head);
+        v = head_value(series_cells(p)[0]);
     }
     for (int32_t i = 1; i < p->length; ++i) {
+        Value& cell = series_cells(p)[i];
+        if (v.type == T_OBJECT && cell.type == T_WORD) {  // the commonest step: a field
+            const int32_t at = ctx_find_word_hinted(v.context, cell);
+            if (at < 0) no_field(cell);
+            if (!is_any_function(v.context->values[at].type)) {
+                v = v.context->values[at];
+                continue;
+            }
+        }
         bool applied = false;
-        Value sel = element(series_cells(p)[i]);
+        Value sel = element(cell);
         v = select(v, sel, p, i, block, pos, applied);
         if (applied) break;
     }
@@ -399,14 +408,13 @@ Value eval_set_path(const Value& path, const Value& block, int32_t& pos) {
     Value val = eval_expression(block, pos);
     const Series* p = path.series;
     if (p->length == 0) return val;
-    const Value head = series_cells(p)[0];
     Value* entry = nullptr;
     Value v;
-    if (head.type == T_WORD) {
-        entry = word_lookup(head);
+    if (series_cells(p)[0].type == T_WORD) {
+        entry = word_lookup_hinted(series_cells(p)[0]);
         v = entry ? *entry : make_none();
     } else {
-        v = head_value(head);
+        v = head_value(series_cells(p)[0]);
     }
     for (int32_t i = 1; i + 1 < p->length && v.type == T_OBJECT; ++i) {
         Value sel = element(series_cells(p)[i]);
@@ -416,7 +424,17 @@ Value eval_set_path(const Value& path, const Value& block, int32_t& pos) {
         entry = v.context->values + at;
         v = *entry;
     }
-    if (p->length >= 2) store(v, entry, element(series_cells(p)[p->length - 1]), val);
+    if (p->length < 2) return val;
+    Value& last = series_cells(p)[p->length - 1];
+    if (v.type == T_OBJECT && last.type == T_WORD) {  // the commonest store: a field there
+        const int32_t at = ctx_find_word_hinted(v.context, last);
+        if (at >= 0) {
+            v.context->values[at] = val;
+            note_infix_binding(last.word.sym, val);
+            return val;
+        }
+    }
+    store(v, entry, element(last), val);
     return val;
 }
 
