@@ -15,3 +15,11 @@
 == 5
 >> c: 0 loop 3 [c: c + 1] c
 == 3
+>> a: make object! [x: 1 y: 2 f: func [k] [x * k]]  b: make object! [y: 20 x: 10 f: func [k] [x + k]]  r: copy []  foreach o reduce [a b a b] [append r o/x]  r
+== [1 10 1 10]
+>> foreach o reduce [a b] [o/y: o/y * 3]  reduce [a/y b/y]
+== [6 60]
+>> r: copy []  foreach o reduce [a b a] [append r o/f 2]  r
+== [2 12 2]
+>> mold try [foreach o reduce [a make object! [z: 0]] [o/x]]
+== {make error! "x is not a field of the object"}
