@@ -37,7 +37,7 @@ Value literal_arg(const Value& item) {
     }
 }
 
-Value take_arg(uint8_t kind, const Value& block, int32_t& pos) {
+[[gnu::always_inline]] inline Value take_arg(uint8_t kind, const Value& block, int32_t& pos) {
     if (pos >= block.series->length) return make_unset();
     if (kind == ARG_EVALUATED) return eval_operand(block, pos);
     const Value item = series_cells(block.series)[pos++];
