@@ -72,12 +72,9 @@ void series_reserve(Series* s, int64_t count) {
     int64_t cap = s->capacity;
     while (cap < count) cap *= 2;
     if (cap > SERIES_MAX) cap = SERIES_MAX;
-    // Value buffers are realloc'ed as scanned memory; the new tail is zero (none).
+    // Value buffers live in scanned memory, which the collector hands out cleared (and
+    // clears when it grows an object): the new tail is none without writing it.
     series_resize_storage(s, storage_bytes(SeriesKind(s->kind), cap));
-    if (s->kind == SK_CELLS) {
-        std::memset(static_cast<Value*>(s->data) + s->capacity, 0,
-                    size_t(cap - s->capacity) * sizeof(Value));
-    }
     s->capacity = int32_t(cap);
 }
 

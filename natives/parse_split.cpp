@@ -27,9 +27,10 @@ void add_piece(const Value& block, std::string_view piece) {
 }
 
 // Runs of whitespace separate the pieces; a piece that starts with a double quote runs
-// to the next one (or to the end) and keeps its spaces, without the quotes.
-Value split_words(std::string_view t) {
-    Value block = make_block();
+// to the next one (or to the end) and keeps its spaces, without the quotes. Calls
+// `piece(text)` for each.
+template <class Piece>
+void each_word(std::string_view t, Piece piece) {
     size_t i = 0;
     while (i < t.size()) {
         if (is_text_space(uint8_t(t[i]))) {
@@ -40,13 +41,22 @@ Value split_words(std::string_view t) {
         if (t[i] == '"') {
             size_t close = t.find('"', i + 1);
             size_t stop = close == std::string_view::npos ? t.size() : close;
-            add_piece(block, t.substr(start + 1, stop - start - 1));
+            piece(t.substr(start + 1, stop - start - 1));
             i = close == std::string_view::npos ? t.size() : close + 1;
             continue;
         }
         while (i < t.size() && !is_text_space(uint8_t(t[i]))) ++i;
-        add_piece(block, t.substr(start, i - start));
+        piece(t.substr(start, i - start));
     }
+}
+
+// The pieces are counted first, so a long text's block is made once at its size instead
+// of growing (and being copied) a doubling at a time.
+Value split_words(std::string_view t) {
+    int64_t count = 0;
+    each_word(t, [&](std::string_view) { ++count; });
+    Value block = make_block(int32_t(count < SERIES_MAX ? count : SERIES_MAX));
+    each_word(t, [&](std::string_view piece) { add_piece(block, piece); });
     return block;
 }
 
