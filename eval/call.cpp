@@ -294,7 +294,10 @@ struct PendingRefinements {
     SlotFrame frame(reserved);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    if (f->refine_count > 0) gather_refinements(f, slots, block, pos, pending.names, pending.count);
+    // Most calls name no refinement: their slots stay the fresh none cells they are.
+    if (f->refine_count > 0 &&
+        (pending.count > 0 || (pos < block.series->length && series_cells(block.series)[pos].type == T_REFINEMENT)))
+        gather_refinements(f, slots, block, pos, pending.names, pending.count);
     const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
     return call_gathered(f, slots, count, reserved);
 }
