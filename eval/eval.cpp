@@ -173,6 +173,50 @@ namespace {
 
 Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos); }
 
+namespace {
+
+// An integer operand read directly: an integer value, or a word naming one.
+inline bool integer_operand(Value& cell, int64_t* out) {
+    if (cell.type == T_INTEGER) {
+        *out = cell.integer;
+        return true;
+    }
+    if (cell.type == T_WORD) {
+        const Value* v = word_lookup_hinted(cell);
+        if (v && v->type == T_INTEGER) {
+            *out = v->integer;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
+    const Series* s = block.series;
+    const int32_t p = pos;
+    if (p + 2 >= s->length) return false;
+    Value* cells = series_cells(s);
+    // The shape first, from the items' kinds alone: most expressions that are not of it
+    // leave without a lookup.
+    auto may_be_integer = [](const Value& v) { return v.type == T_INTEGER || v.type == T_WORD; };
+    if (!may_be_integer(cells[p]) || !may_be_integer(cells[p + 2]) || cells[p + 1].type != T_WORD ||
+        may_be_operator_at(s, p + 3))
+        return false;
+    int64_t a, b;
+    if (!integer_operand(cells[p], &a)) return false;
+    Value& op_word = cells[p + 1];
+    const Value* slot = lookup_hinted_from(current_context, op_word);
+    if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
+    const FastOp fast = native_fast_op(slot->function);
+    if (fast == FAST_NONE || fast >= FAST_IF) return false;
+    if (!integer_operand(cells[p + 2], &b)) return false;
+    if (!fast_integer_op(fast, a, b, out)) return false;
+    pos = p + 3;
+    return true;
+}
+
 Value eval_expression(const Value& block, int32_t& pos) {
     DepthGuard depth;
     Value left = eval_item(block, pos);

@@ -25,3 +25,15 @@
 ** Script error: cannot-use add string!
 >> plus: func [a b] [a - b] reduce [plus 5 3 5 - 3]
 == [2 2]
+>> id: func [x] [x]  reduce [id 7 + 5 id 7 - 5 id 7 * 5 id -7 // 5 id 3 < 4 id 4 <= 3]
+== [12 2 35 -2 true false]
+>> n: 9223372036854775807  id n + 1
+== -9223372036854775808
+>> x: 1.5  id x + 1
+== 2.5
+>> id 1 + 2 * 3
+== 9
+>> i: 3  reduce [id i + negate 1 id 2 + i id i = 3]
+== [2 5 true]
+>> id 7 // 0
+** Script error: divide-by-zero  
