@@ -109,7 +109,9 @@ void name_on_assign(const Value& v, Sym name) {
 Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
     Value word = series_cells(s)[at];
     if (settrace_enabled()) settrace(word);
-    Value v = eval_expression(block, pos);
+    Value v;
+    if (!may_be_operator_at(block.series, pos + 1) || !eval_integer_infix(block, pos, &v))
+        v = eval_expression(block, pos);
     name_on_assign(v, word.word.sym);
     note_infix_binding(word.word.sym, v);
     assign_set_word_hinted(word, v);
