@@ -163,7 +163,14 @@ namespace {
             w.type = T_WORD;
             return w;
         }
-        case T_PAREN: return do_block_here(item);
+        case T_PAREN: {
+            // `(a op b)` of two integers is computed without running the paren as a block.
+            Value v;
+            int32_t at = 0;
+            if (item.series->length == 3 && may_be_operator_at(item.series, 1) && eval_integer_infix(item, at, &v))
+                return v;
+            return do_block_here(item);
+        }
         case T_PATH: return eval_path(item, block, pos);
         case T_SET_PATH: return eval_set_path(item, block, pos);
         case T_GET_PATH: return eval_get_path(item);

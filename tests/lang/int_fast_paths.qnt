@@ -37,3 +37,7 @@
 == [2 5 true]
 >> id 7 // 0
 ** Script error: divide-by-zero  
+>> i: 4  x: 0.5  reduce [(i * i) (i + x) (2 ** 3) (i) (i - 1 - 1)]
+== [16 4.5 8.0 4 2]
+>> (7 // 0)
+** Script error: divide-by-zero  
