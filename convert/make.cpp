@@ -121,10 +121,19 @@ void fill_object(Context* ctx, const Value& spec) {
         const Value& item = series_cells(spec.series)[pos];
         if (item.type == T_SET_WORD) {
             // `a: b: 1` sets b while evaluating the expression after a.
-            Sym name = item.word.sym;
-            ++pos;
-            Value v = eval_expression(spec, pos);
-            ctx_set(ctx, name, v);
+            const Sym name = item.word.sym;
+            const int32_t at = pos++;
+            Value v = eval_operand(spec, pos);
+            // The field is found through the set-word's hint (objects made from one spec
+            // share their layout), unless the spec changed meanwhile.
+            int32_t field = -1;
+            if (at < spec.series->length && series_cells(spec.series)[at].type == T_SET_WORD)
+                field = ctx_find_word_hinted(ctx, series_cells(spec.series)[at]);
+            if (field >= 0 && ctx->names[field].key == sym_canon(name)) {
+                ctx->values[field] = v;
+            } else {
+                ctx_set(ctx, name, v);
+            }
         } else {
             eval_expression(spec, pos);
         }
