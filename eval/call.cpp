@@ -302,6 +302,20 @@ struct PendingRefinements {
     return call_gathered(f, slots, count, reserved);
 }
 
+// A branch block as `do_block_here` runs it; a block of one value or one word naming a
+// value that is not a function (`[n]`, `[none]`) is read without running it.
+Value run_branch(const Value& b) {
+    if (is_any_block(b.type) && b.series->length == 1 && eval_state.signal == SIGNAL_NONE) {
+        Value& cell = series_cells(b.series)[0];
+        if (cell.type < T_WORD) return cell;
+        if (cell.type == T_WORD) {
+            const Value* slot = word_lookup_hinted(cell);
+            if (slot && !is_any_function(slot->type)) return *slot;
+        }
+    }
+    return do_block_here(b);
+}
+
 // `if` and `either` run here: the arguments are gathered as for any call, then the chosen
 // block is evaluated, with no slot frame and no handler call. A refinement written after
 // the arguments (`if/else` style) takes the general way.
@@ -317,8 +331,8 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
         return call_function(f, frame.cells, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
     }
     NativeScope scope(f);
-    if (op == FAST_IF) return is_true(a[0]) ? do_block_here(a[1]) : make_none();
-    return do_block_here(is_true(a[0]) ? a[1] : a[2]);
+    if (op == FAST_IF) return is_true(a[0]) ? run_branch(a[1]) : make_none();
+    return run_branch(is_true(a[0]) ? a[1] : a[2]);
 }
 
 }  // namespace
