@@ -226,9 +226,10 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     return true;
 }
 
-Value eval_expression(const Value& block, int32_t& pos) {
-    DepthGuard depth;
-    Value left = eval_item(block, pos);
+namespace {
+
+// The operators after an expression's first value, applied left to right.
+[[gnu::always_inline]] inline void apply_operators(Value& left, const Value& block, int32_t& pos) {
     for (;;) {
         Series* s = block.series;
         if (pos >= s->length) break;
@@ -249,6 +250,26 @@ Value eval_expression(const Value& block, int32_t& pos) {
         args.cells[1] = right;
         left = call_function(op, args.cells, 2);
     }
+}
+
+}  // namespace
+
+Value eval_expression(const Value& block, int32_t& pos) {
+    DepthGuard depth;
+    Value left = eval_item(block, pos);
+    apply_operators(left, block, pos);
+    return left;
+}
+
+Value eval_call_expression(Function* f, const Value& block, int32_t& pos) {
+    DepthGuard depth;
+    Series* s = block.series;
+    eval_state.trace_series = s;
+    eval_state.trace_pos = pos;
+    eval_state.trace_is_block = block.type == T_BLOCK;
+    ++pos;
+    Value left = gather_and_call(f, block, pos);
+    apply_operators(left, block, pos);
     return left;
 }
 

@@ -42,6 +42,9 @@ extern EvalState eval_state;
 
 Value eval_next(const Value& block, int32_t& pos);
 Value eval_expression(const Value& block, int32_t& pos);
+// `eval_expression` of an expression whose first item, at `pos`, is a word already found
+// to name the function `f`.
+Value eval_call_expression(Function* f, const Value& block, int32_t& pos);
 
 // Whether the item at `pos` is a word that may name an infix operator (so an expression
 // before it goes on).
@@ -81,6 +84,7 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out);
                 pos = p + 1;
                 return *slot;
             }
+            if (slot) return eval_call_expression(slot->function, block, pos);
         }
     }
     return eval_expression(block, pos);
