@@ -299,7 +299,7 @@ Value reduce_block(const Value& value) {
     Value out = make_block(value_len(b) > 0 ? value_len(b) : 1);
     int32_t pos = b.index < 0 ? 0 : b.index;
     while (pos < b.series->length) {
-        Value v = eval_expression(b, pos);
+        Value v = eval_operand(b, pos);
         series_append_cell(out.series, v);
     }
     return out;
