@@ -59,9 +59,9 @@ Value gather_do(Function* f, const Value& block, int32_t& pos) {
 Value gather_make(Function* f, const Value& block, int32_t& pos) {
     SlotFrame slots(f->slot_count > 4 ? f->slot_count : 4);
     Value* s = slots.cells;
-    s[0] = eval_expression(block, pos);
+    s[0] = eval_operand(block, pos);
     int count = 2;
-    s[1] = eval_expression(block, pos);
+    s[1] = eval_operand(block, pos);
     if (s[0].type == T_DATATYPE) {
         switch (s[0].datatype) {
             case T_FUNCTION: {

@@ -77,7 +77,7 @@ void n_all(Value* result, Value* args, int) {
     }
     Value last = make_none();
     for (int32_t pos = 0; pos < value_len(b);) {
-        last = eval_expression(b, pos);
+        last = eval_operand(b, pos);
         if (!is_true(last)) {
             *result = make_none();
             return;
@@ -93,7 +93,7 @@ void n_any(Value* result, Value* args, int) {
         return;
     }
     for (int32_t pos = 0; pos < value_len(b);) {
-        Value v = eval_expression(b, pos);
+        Value v = eval_operand(b, pos);
         if (is_true(v)) {
             *result = v;
             return;
@@ -109,7 +109,7 @@ void n_case(Value* result, Value* args, int) {
     if (b.type != T_BLOCK) return;
     int32_t pos = 0;
     while (pos < b.series->length) {
-        Value cond = eval_expression(b, pos);
+        Value cond = eval_operand(b, pos);
         bool has_branch = pos < b.series->length;
         Value branch = has_branch ? series_cells(b.series)[pos++] : make_none();
         if (!is_true(cond)) continue;

@@ -405,7 +405,7 @@ Value eval_get_path(const Value& path) {
 }
 
 Value eval_set_path(const Value& path, const Value& block, int32_t& pos) {
-    Value val = eval_expression(block, pos);
+    Value val = eval_operand(block, pos);
     const Series* p = path.series;
     if (p->length == 0) return val;
     Value* entry = nullptr;
