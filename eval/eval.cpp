@@ -166,9 +166,7 @@ namespace {
         case T_PAREN: {
             // `(a op b)` of two integers is computed without running the paren as a block.
             Value v;
-            int32_t at = 0;
-            if (item.series->length == 3 && may_be_operator_at(item.series, 1) && eval_integer_infix(item, at, &v))
-                return v;
+            if (eval_integer_block(item, &v)) return v;
             return do_block_here(item);
         }
         case T_PATH: return eval_path(item, block, pos);

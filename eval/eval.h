@@ -59,6 +59,13 @@ inline bool may_be_operator_at(const Series* s, int32_t pos) {
 // the expression on. Computes it into `out` and moves past it; false, having consumed
 // nothing, for any other expression.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out);
+// A block or paren that is just such an operation (`[i < n]`, `(i * i)`), computed into
+// `out` as running it would; false for any other block.
+inline bool eval_integer_block(const Value& b, Value* out) {
+    int32_t at = 0;
+    return is_any_block(b.type) && b.series->length == 3 && eval_state.signal == SIGNAL_NONE &&
+           may_be_operator_at(b.series, 1) && eval_integer_infix(b, at, out);
+}
 
 // The value of the next expression, exactly as `eval_expression` gives it. The most
 // common arguments, a value that evaluates to itself, a word naming a value that is not

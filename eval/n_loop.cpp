@@ -252,7 +252,8 @@ void n_while(Value* result, Value* args, int) {
     const Value cond = args[0], body = args[1];
     LoopRuns runs;
     for (;;) {
-        Value c = do_block_here(cond);
+        Value c;
+        if (!eval_integer_block(cond, &c)) c = do_block_here(cond);  // `[i < n]` computed directly
         if (eval_state.signal == SIGNAL_BREAK) eval_state.signal = SIGNAL_NONE;
         if (eval_state.signal || !is_true(c) || !runs.may_run()) break;
         if (!run_body(result, body, runs)) break;

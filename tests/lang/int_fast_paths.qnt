@@ -41,3 +41,7 @@
 == [16 4.5 8.0 4 2]
 >> (7 // 0)
 ** Script error: divide-by-zero  
+>> i: 0 n: 0 while [i < 5] [i: i + 1 n: n + i] reduce [i n]
+== [5 15]
+>> i: 0 x: 2.5 while [i < x] [i: i + 1] i
+== 3
