@@ -182,10 +182,21 @@ Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos)
 
 namespace {
 
-// An integer operand read directly: an integer value, or a word naming one.
+// An integer operand read directly: an integer value, a word naming one, or a paren of
+// one integer operation (nothing read this way has an effect, so giving up half-way is
+// safe).
 inline bool integer_operand(Value& cell, int64_t* out) {
     if (cell.type == T_INTEGER) {
         *out = cell.integer;
+        return true;
+    }
+    if (cell.type == T_PAREN) {
+        // Nested parens recurse here: near the end of the stack the evaluator takes over
+        // (and reports the overflow).
+        if (frame_below_floor(__builtin_frame_address(0))) return false;
+        Value v;
+        if (!eval_integer_block(cell, &v) || v.type != T_INTEGER) return false;
+        *out = v.integer;
         return true;
     }
     if (cell.type == T_WORD) {
@@ -207,7 +218,9 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     Value* cells = series_cells(s);
     // The shape first, from the items' kinds alone: most expressions that are not of it
     // leave without a lookup.
-    auto may_be_integer = [](const Value& v) { return v.type == T_INTEGER || v.type == T_WORD; };
+    auto may_be_integer = [](const Value& v) {
+        return v.type == T_INTEGER || v.type == T_WORD || v.type == T_PAREN;
+    };
     if (!may_be_integer(cells[p]) || !may_be_integer(cells[p + 2]) || cells[p + 1].type != T_WORD ||
         may_be_operator_at(s, p + 3))
         return false;

@@ -45,3 +45,7 @@
 == [5 15]
 >> i: 0 x: 2.5 while [i < x] [i: i + 1] i
 == 3
+>> i: 3  reduce [remainder 10 + (i * i) 7 (1 + (2 * (3 - 1))) (i + (0.5 * 2)) (i + (i // 0))]
+** Script error: divide-by-zero  
+>> i: 3  reduce [remainder 10 + (i * i) 7 (1 + (2 * (3 - 1))) (i + (0.5 * 2))]
+== [5 5 4.0]
