@@ -182,6 +182,16 @@ Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos)
 
 namespace {
 
+// A paren of one integer operation as an operand. Nested parens recurse here: near the
+// end of the stack the evaluator takes over (and reports the overflow).
+[[gnu::noinline]] bool integer_paren(Value& cell, int64_t* out) {
+    if (frame_below_floor(__builtin_frame_address(0))) return false;
+    Value v;
+    if (!eval_integer_block(cell, &v) || v.type != T_INTEGER) return false;
+    *out = v.integer;
+    return true;
+}
+
 // An integer operand read directly: an integer value, a word naming one, or a paren of
 // one integer operation (nothing read this way has an effect, so giving up half-way is
 // safe).
@@ -190,23 +200,15 @@ inline bool integer_operand(Value& cell, int64_t* out) {
         *out = cell.integer;
         return true;
     }
-    if (cell.type == T_PAREN) {
-        // Nested parens recurse here: near the end of the stack the evaluator takes over
-        // (and reports the overflow).
-        if (frame_below_floor(__builtin_frame_address(0))) return false;
-        Value v;
-        if (!eval_integer_block(cell, &v) || v.type != T_INTEGER) return false;
-        *out = v.integer;
-        return true;
-    }
     if (cell.type == T_WORD) {
         const Value* v = word_lookup_hinted(cell);
         if (v && v->type == T_INTEGER) {
             *out = v->integer;
             return true;
         }
+        return false;
     }
-    return false;
+    return cell.type == T_PAREN && integer_paren(cell, out);
 }
 
 }  // namespace
