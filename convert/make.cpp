@@ -107,7 +107,7 @@ namespace {
 void fill_object(Context* ctx, const Value& spec) {
     if (spec.type != T_BLOCK) return;
     // Every field exists before binding, so binding what the context has binds exactly
-    // the fields and the spec's set-words.
+    // the fields and the block's set-words.
     add_missing_fields(spec.series, ctx);
     bind_found(spec.series, ctx);
     Context* saved = current_context;
@@ -124,8 +124,8 @@ void fill_object(Context* ctx, const Value& spec) {
             const Sym name = item.word.sym;
             const int32_t at = pos++;
             Value v = eval_operand(spec, pos);
-            // The field is found through the set-word's hint (objects made from one spec
-            // share their layout), unless the spec changed meanwhile.
+            // The field is found through the set-word's hint (objects made from one block
+            // share their layout), unless the block changed meanwhile.
             int32_t field = -1;
             if (at < spec.series->length && series_cells(spec.series)[at].type == T_SET_WORD)
                 field = ctx_find_word_hinted(ctx, series_cells(spec.series)[at]);
@@ -144,7 +144,7 @@ void fill_object(Context* ctx, const Value& spec) {
 }  // namespace
 
 Value make_object_from_spec(const Value& spec) {
-    // Room for `self` and each set-word of the spec: most objects are small and many.
+    // Room for `self` and each set-word of the block: most objects are small and many.
     int32_t fields = 1;
     if (spec.type == T_BLOCK)
         for (int32_t i = 0; i < spec.series->length; ++i)

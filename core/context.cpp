@@ -155,10 +155,7 @@ Value* lookup_and_hint(const Context* start, Value& word) {
     for (const Context* c = start; c; c = c->parent, ++depth) {
         int32_t i = ctx_find_key(c, key);
         if (i < 0) continue;
-        if (depth <= (0xFFFFFFFFu >> HINT_DEPTH_SHIFT) && uint32_t(i) <= HINT_POS_MASK) {
-            word.word.hint = uint32_t(i) | depth << HINT_DEPTH_SHIFT;
-            word.word.hint_stamp = ctx_dup_stamp;
-        }
+        ctx_record_hint(word, i, depth);
         return c->values + i;
     }
     return nullptr;
@@ -175,18 +172,13 @@ void assign_set_word_hinted(Value& word, const Value& v) {
             }
         return assign_set_word(word, v);
     }
-    // A bound word writes into its own context only (a hint of depth 0).
-    if ((word.word.hint >> HINT_DEPTH_SHIFT) == 0)
-        if (Value* slot = lookup_by_hint(b, word)) {
-            *slot = v;
-            return;
-        }
-    int32_t i = ctx_find_key(b, word.word.canon);
-    if (i >= 0 && uint32_t(i) <= HINT_POS_MASK) {
-        word.word.hint = uint32_t(i);
-        word.word.hint_stamp = ctx_dup_stamp;
+    // A bound word writes into its own context only, appending when the name is missing.
+    const int32_t i = ctx_find_word_hinted(b, word);
+    if (i >= 0) {
+        b->values[i] = v;
+    } else {
+        ctx_append(b, word.word.sym, v);
     }
-    assign_set_word(word, v);
 }
 
 void assign_set(const Value& word, const Value& v) {

@@ -162,6 +162,13 @@ inline Value* lookup_by_hint(const Context* start, const Value& word) {
         return c->values + pos;
     return nullptr;
 }
+// Records in `word` that its name is at `pos`, `depth` contexts up (when that fits).
+inline void ctx_record_hint(Value& word, int32_t pos, uint32_t depth) {
+    if (depth <= (0xFFFFFFFFu >> HINT_DEPTH_SHIFT) && uint32_t(pos) <= HINT_POS_MASK) {
+        word.word.hint = uint32_t(pos) | depth << HINT_DEPTH_SHIFT;
+        word.word.hint_stamp = ctx_dup_stamp;
+    }
+}
 // Full lookup from `start` (non-null) that records a hint in `word`.
 Value* lookup_and_hint(const Context* start, Value& word);
 inline Value* lookup_hinted_from(const Context* start, Value& word) {
@@ -177,10 +184,7 @@ inline int32_t ctx_find_word_hinted(const Context* ctx, Value& word) {
         word.word.hint_stamp == ctx_dup_stamp)
         return int32_t(h);  // a depth above 0 makes h too large to pass
     const int32_t i = ctx_find_key(ctx, word.word.canon);
-    if (i >= 0 && uint32_t(i) <= HINT_POS_MASK) {
-        word.word.hint = uint32_t(i);
-        word.word.hint_stamp = ctx_dup_stamp;
-    }
+    if (i >= 0) ctx_record_hint(word, i, 0);
     return i;
 }
 // `word_lookup` for a word cell of a block being evaluated: by its hint when it holds.

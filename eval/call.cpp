@@ -18,6 +18,11 @@ namespace {
 constexpr int MAX_SLOT_CHUNKS = 256;
 Value* slot_chunks[MAX_SLOT_CHUNKS];  // a global: scanned by the collector
 
+// Whether a refinement is written at `pos` (`copy s /part 2`).
+inline bool refinement_at(const Value& block, int32_t pos) {
+    return pos < block.series->length && series_cells(block.series)[pos].type == T_REFINEMENT;
+}
+
 // One literal argument ('word in a spec): words become plain words, a get-word gives its
 // value (unset when it has none), anything else is taken as it is.
 Value literal_arg(const Value& item) {
@@ -140,8 +145,9 @@ Value finish_user_call(Function* f, Context* frame) {
 // fresh cells of the slot stack for the call: the arguments are copied in, the other
 // entries (locals, and anything added to the frame) keep the values they have now, and
 // the frame's own cells are never written, so nothing needs copying back.
-// Runs the call with the frame lent `area`, whose first frame->count cells hold the
-// slots and then the current values of the other entries.
+//
+// run_lent runs the call with the frame lent `area`, whose first frame->count cells hold
+// the slots and then the current values of the other entries.
 Value run_lent(Function* f, Context* frame, Value* area) {
     for (int i = 0; i < f->slot_count; ++i)
         if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
@@ -187,10 +193,8 @@ inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserve
 }
 
 Value call_user(Function* f, Value* slots, int count) {
-    Context* frame = f->frame;
-    if (frame && f->slots_in_frame_order && count >= f->slot_count && frame->count >= f->slot_count)
-        return call_user_lent(f, frame, slots);
-    if (!frame) frame = ctx_new(current_context);
+    if (lends_frame(f) && count >= f->slot_count) return call_user_lent(f, f->frame, slots);
+    Context* frame = f->frame ? f->frame : ctx_new(current_context);
     const int32_t saved_count = frame->count;
     SlotFrame saved(saved_count);
     std::memcpy(static_cast<void*>(saved.cells), frame->values, size_t(saved_count) * sizeof(Value));
@@ -239,9 +243,7 @@ namespace {
                                           const Sym* pending, int npending) {
     // The common call names no refinement: every flag and refinement argument is none
     // already (fresh slot cells are none), and no tables are needed.
-    if (npending == 0 &&
-        (pos >= block.series->length || series_cells(block.series)[pos].type != T_REFINEMENT))
-        return;
+    if (npending == 0 && !refinement_at(block, pos)) return;
     int16_t flag_slot[MAX_REFINEMENTS];  // slot counts stay below 600
     int16_t first_arg[MAX_REFINEMENTS];
     bool used[MAX_REFINEMENTS] = {};
@@ -295,8 +297,7 @@ struct PendingRefinements {
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
     // Most calls name no refinement: their slots stay the fresh none cells they are.
-    if (f->refine_count > 0 &&
-        (pending.count > 0 || (pos < block.series->length && series_cells(block.series)[pos].type == T_REFINEMENT)))
+    if (f->refine_count > 0 && (pending.count > 0 || refinement_at(block, pos)))
         gather_refinements(f, slots, block, pos, pending.names, pending.count);
     const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
     return call_gathered(f, slots, count, reserved);
@@ -323,8 +324,7 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
     Value a[3];
     const int n = f->arg_count;
     for (int i = 0; i < n; ++i) a[i] = take_arg(f->arg_kinds[i], block, pos);
-    if (f->refine_count > 0 && pos < block.series->length &&
-        series_cells(block.series)[pos].type == T_REFINEMENT) {
+    if (f->refine_count > 0 && refinement_at(block, pos)) {
         SlotFrame frame(f->slot_count);
         for (int i = 0; i < n; ++i) frame.cells[i] = a[i];
         gather_refinements(f, frame.cells, block, pos, nullptr, 0);

@@ -54,8 +54,8 @@ inline bool may_be_operator_at(const Series* s, int32_t pos) {
     return v.type == T_WORD && (sym_flags(v.word.canon) & SYM_INFIX);
 }
 
-// `a op b` alone: two integers read directly (integer values, or words naming integers)
-// around an operator with an integer fast path, and nothing after them that could carry
+// `a op b` alone: two integers read directly (integer values, words naming integers, or
+// parens of such an operation) around an operator with an integer fast path, and nothing after them that could carry
 // the expression on. Computes it into `out` and moves past it; false, having consumed
 // nothing, for any other expression.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out);
@@ -70,14 +70,15 @@ inline bool eval_integer_block(const Value& b, Value* out) {
 // The value of the next expression, exactly as `eval_expression` gives it. The most
 // common arguments, a value that evaluates to itself, a word naming a value that is not
 // a function or a get-word, with no operator after it, and a single integer operation,
-// are read here without entering the evaluator.
+// are read here without entering the evaluator; a call goes on from the function found.
 [[gnu::always_inline]] inline Value eval_operand(const Value& block, int32_t& pos) {
     const Series* s = block.series;
     const int32_t p = pos;
-    if (p < s->length && may_be_operator_at(s, p + 1)) {
+    if (p >= s->length) return eval_expression(block, pos);
+    if (may_be_operator_at(s, p + 1)) {
         Value out;
         if (eval_integer_infix(block, pos, &out)) return out;
-    } else if (p < s->length) {
+    } else {
         Value* cell = series_cells(s) + p;
         if (cell->type < T_WORD) {
             pos = p + 1;

@@ -1,7 +1,6 @@
 // Edits of series in place and copies: insert, append, change, remove, clear, copy,
 // reverse, and the integer shift.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "core/context.h"
@@ -97,9 +96,9 @@ int32_t insert_once_direct(const Value& s, const Value& v, bool only) {
         }
         if (v.type == T_INTEGER) {  // the digits its form has
             char buf[24];
-            const int32_t n = int32_t(std::to_chars(buf, buf + sizeof buf, v.integer).ptr - buf);
-            series_insert_items(s.series, pos, buf, n);
-            return pos + n;
+            const std::string_view digits = integer_text(v.integer, buf);
+            series_insert_items(s.series, pos, digits.data(), int32_t(digits.size()));
+            return pos + int32_t(digits.size());
         }
     }
     return -1;

@@ -7,6 +7,7 @@
 // that edits the series cannot make the sort read outside it.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/gc.h"
@@ -89,14 +90,15 @@ void sort_integer_keys(std::vector<int32_t>& order, const Value* cells, int32_t 
     };
     std::vector<Key> keys(order.size());
     for (size_t i = 0; i < keys.size(); ++i) keys[i] = {cells[int64_t(i) * size + offset].integer, int32_t(i)};
+    auto sort_by = [&keys](auto before) {
+        std::sort(keys.begin(), keys.end(), [before](const Key& x, const Key& y) {
+            return x.key != y.key ? before(x.key, y.key) : x.pos < y.pos;
+        });
+    };
     if (reverse) {
-        std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
-            return x.key != y.key ? x.key > y.key : x.pos < y.pos;
-        });
+        sort_by(std::greater<int64_t>());
     } else {
-        std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
-            return x.key != y.key ? x.key < y.key : x.pos < y.pos;
-        });
+        sort_by(std::less<int64_t>());
     }
     for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].pos;
 }

@@ -2,7 +2,6 @@
 // functions and errors.
 #include "text/mold.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -334,8 +333,8 @@ void mold_value(Series* out, const Value& v, bool mold) {
         case T_LOGIC: return mold_append(out, v.logic ? "true" : "false");
         case T_INTEGER: {  // the commonest form: no format parsing
             char buf[24];
-            char* end = std::to_chars(buf, buf + sizeof buf, v.integer).ptr;
-            return mold_append(out, buf, size_t(end - buf));
+            const std::string_view text = integer_text(v.integer, buf);
+            return mold_append(out, text.data(), text.size());
         }
         case T_DECIMAL: return mold_decimal(out, v.decimal);
         case T_CHAR:

@@ -14,7 +14,9 @@
 // Values the molder has no text for are written "?". It raises no errors.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 
 #include "core/series.h"
 #include "core/value.h"
@@ -26,6 +28,10 @@ constexpr int MOLD_NEST_MAX = 200;
 
 // Appends the text of one value to `out` (a character buffer).
 void mold_value(Series* out, const Value& v, bool mold);
+// The digits of an integer (its text in both modes), written into `buf`.
+inline std::string_view integer_text(int64_t n, char (&buf)[24]) {
+    return {buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf)};
+}
 // Appends the contents of `s` from `index` to its end: cells separated by single spaces
 // (and, in mold mode, a LF after them when the buffer has the trailing new-line flag),
 // bytes as two upper-case hex digits each, characters through `escape_char` in mold
