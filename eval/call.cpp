@@ -131,6 +131,22 @@ struct NativeScope {
     ~NativeScope() { current_native = saved; }
 };
 
+// Calls the handler of a native (`kind` is its fast-path code): an integer operation
+// over two integers is computed here, as the handler would.
+[[gnu::always_inline]] inline Value call_native(Function* f, FastOp kind, Value* slots, int count) {
+    if (kind != FAST_NONE && kind < FAST_IF && count >= 2 && slots[0].type == T_INTEGER &&
+        slots[1].type == T_INTEGER) {
+        Value result;
+        if (fast_integer_op(kind, slots[0].integer, slots[1].integer, &result)) return result;
+    }
+    const NativeRow* row = native_table_row(f->native_index);
+    if (!row || !row->handler) raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
+    NativeScope scope(f);
+    Value result = make_none();
+    row->handler(&result, slots, count);
+    return result;
+}
+
 Value finish_user_call(Function* f, Context* frame) {
     Value result = do_block(f->body, f->keeps_context ? current_context : frame);
     if (eval_state.signal == SIGNAL_RETURN) {
@@ -287,6 +303,7 @@ struct PendingRefinements {
     Sym names[MAX_PENDING_REFINEMENTS];
 };
 
+// A call through a path that named refinements (`copy/part s 2`).
 [[gnu::noinline]] Value gather_with_refinements(Function* f, const Value& block, int32_t& pos) {
     PendingRefinements pending;
     pending.count = eval_state.pending_count;
@@ -338,21 +355,33 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
 }  // namespace
 
 Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    if (f->is_native) {
-        const FastOp fast = native_fast_op(f);
-        if ((fast == FAST_EITHER && f->arg_count == 3) || (fast == FAST_IF && f->arg_count == 2))
-            if (eval_state.pending_count == 0) return gather_branch(f, fast, block, pos);
-        if (f->native_index >= 0 && (f->native_index == native_do_row || f->native_index == native_make_row)) {
-            eval_state.pending_count = 0;
-            return f->native_index == native_do_row ? gather_do(f, block, pos) : gather_make(f, block, pos);
+    if (f->is_native && !f->is_routine) {
+        const FastOp kind = native_fast_op(f);
+        if (kind >= FAST_IF) {
+            if (((kind == FAST_EITHER && f->arg_count == 3) || (kind == FAST_IF && f->arg_count == 2)) &&
+                eval_state.pending_count == 0)
+                return gather_branch(f, kind, block, pos);
+            if (kind == FAST_DO || kind == FAST_MAKE) {
+                eval_state.pending_count = 0;
+                return kind == FAST_DO ? gather_do(f, block, pos) : gather_make(f, block, pos);
+            }
         }
+        if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
+        SlotFrame frame(f->slot_count);
+        Value* slots = frame.cells;
+        for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
+        if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
+        return call_native(f, kind, slots, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
     }
-    if (f->refine_count > 0 || eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
+    if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
     const int32_t reserved = gather_cells(f);
     SlotFrame frame(reserved);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    return call_gathered(f, slots, f->slot_count, reserved);
+    // Most calls name no refinement: their slots stay the fresh none cells they are.
+    if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
+    const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
+    return call_gathered(f, slots, count, reserved);
 }
 
 Value call_function(Function* f, Value* slots, int count) {
@@ -361,20 +390,7 @@ Value call_function(Function* f, Value* slots, int count) {
         call_routine(&result, f, slots, count);
         return result;
     }
-    if (f->is_native) {
-        FastOp fast = native_fast_op(f);
-        if (fast != FAST_NONE && count >= 2 && slots[0].type == T_INTEGER && slots[1].type == T_INTEGER) {
-            Value result;
-            if (fast_integer_op(fast, slots[0].integer, slots[1].integer, &result)) return result;
-        }
-        const NativeRow* row = native_table_row(f->native_index);
-        if (!row || !row->handler)
-            raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
-        NativeScope scope(f);
-        Value result = make_none();
-        row->handler(&result, slots, count);
-        return result;
-    }
+    if (f->is_native) return call_native(f, native_fast_op(f), slots, count);
     return call_user(f, slots, count);
 }
 

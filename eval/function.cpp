@@ -34,6 +34,8 @@ void rebuild_row_fast_ops() {
     for (int i = 0; i < native_rows_count; ++i)
         for (int op = FAST_NONE + 1; op < FAST_OP_COUNT; ++op)
             if (native_rows[i].handler && native_rows[i].handler == fast_handlers[op]) codes[size_t(i)] = uint8_t(op);
+    if (native_do_row >= 0) codes[size_t(native_do_row)] = FAST_DO;
+    if (native_make_row >= 0) codes[size_t(native_make_row)] = FAST_MAKE;
     native_row_fast_ops = codes.data();
 }
 

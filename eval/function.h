@@ -124,6 +124,10 @@ enum FastOp : uint8_t {
     // Branches: the evaluator gathers the arguments and runs the chosen block itself.
     FAST_IF,      // condition then-block: the block when the condition is true, else none
     FAST_EITHER,  // condition true-block false-block: the chosen block
+    // Natives whose arguments are gathered their own way (eval/call.cpp): the rows of
+    // `do` and `make`, marked when the table is installed.
+    FAST_DO,
+    FAST_MAKE,
     FAST_OP_COUNT
 };
 void native_fast_op_register(NativeHandler handler, FastOp op);

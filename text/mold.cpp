@@ -384,6 +384,11 @@ void mold_value(Series* out, const Value& v, bool mold) {
 }
 
 Value mold_to_string(const Value& v, bool mold) {
+    // An integer's text is the same in both modes and needs no molding state.
+    if (v.type == T_INTEGER) {
+        char buf[24];
+        return make_string(integer_text(v.integer, buf));
+    }
     if (depth == 0) {
         mold_stack_count = 0;
         frames.clear();
