@@ -175,8 +175,9 @@ Value run_lent(Function* f, Context* frame, Value* area) {
 // Copies the current values of the entries after the slots into the area behind them.
 inline void copy_frame_rest(const Function* f, const Context* frame, Value* area) {
     const int32_t nslots = f->slot_count;
-    std::memcpy(static_cast<void*>(area + nslots), frame->values + nslots,
-                size_t(frame->count - nslots) * sizeof(Value));
+    if (frame->count > nslots)
+        std::memcpy(static_cast<void*>(area + nslots), frame->values + nslots,
+                    size_t(frame->count - nslots) * sizeof(Value));
 }
 
 Value call_user_lent(Function* f, Context* frame, const Value* slots) {

@@ -35,11 +35,12 @@ bool run_body(Value* result, const Value& body, LoopRuns& runs) {
 }
 
 // The loop variable: found from its binding (or the current context) upwards and
-// overwritten, else added to that starting context.
-void set_loop_var(const Value& word, const Value& v) {
+// overwritten, else added to that starting context. `word` is the loop's own copy of the
+// word, so the lookup hint it keeps serves the following runs.
+void set_loop_var(Value& word, const Value& v) {
     if (!is_any_word(word.type)) return;
     Context* start = word.word.binding ? word.word.binding : current_context;
-    if (Value* slot = lookup_key(start, word.word.canon)) {
+    if (Value* slot = start ? lookup_hinted_from(start, word) : nullptr) {
         *slot = v;
     } else {
         ctx_append(start, word.word.sym, v);
@@ -167,7 +168,8 @@ void n_loop(Value* result, Value* args, int) {
 
 void n_repeat(Value* result, Value* args, int) {
     *result = make_none();
-    const Value word = args[0], body = args[2];
+    Value word = args[0];
+    const Value body = args[2];
     LoopRuns runs;
     for (int64_t i = 1, n = count_of(args[1]); i <= n; ++i) {
         if (!runs.may_run()) break;
@@ -178,7 +180,8 @@ void n_repeat(Value* result, Value* args, int) {
 
 void n_for(Value* result, Value* args, int) {
     *result = make_none();
-    const Value word = args[0], end = args[2], body = args[4];
+    Value word = args[0];
+    const Value end = args[2], body = args[4];
     Value v = args[1], bump = args[3];
     if (order(bump, make_decimal(0.0)) == 0 && is_number(bump.type)) bump = make_integer(1);
     const int d = direction(bump);
@@ -231,7 +234,8 @@ void n_forskip(Value* result, Value* args, int) {
 }
 
 void n_remove_each(Value* result, Value* args, int) {
-    const Value word = args[0], data = args[1], body = args[2];
+    Value word = args[0];
+    const Value data = args[1], body = args[2];
     *result = data;
     if (data.type != T_BLOCK || !is_any_word(word.type)) return;
     int32_t pos = data.index < 0 ? 0 : data.index;
