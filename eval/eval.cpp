@@ -131,6 +131,17 @@ bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 
+// A paren's expressions, in the current context (as `do_block_here` runs them, without
+// switching contexts): the value of the last.
+[[gnu::noinline]] Value run_paren(const Value& paren) {
+    int32_t pos = 0;
+    if (paren.series->length == 0 || eval_state.signal != SIGNAL_NONE) return make_unset();
+    for (;;) {
+        Value result = eval_expression(paren, pos);
+        if (pos >= paren.series->length || eval_state.signal != SIGNAL_NONE) return result;
+    }
+}
+
 // One item: the body of eval_next, inlined into eval_expression so that evaluating an
 // expression's first item costs no extra call.
 [[gnu::always_inline]] inline Value eval_item(const Value& block, int32_t& pos) {
@@ -167,7 +178,7 @@ namespace {
             // `(a op b)` of two integers is computed without running the paren as a block.
             Value v;
             if (eval_integer_block(item, &v)) return v;
-            return do_block_here(item);
+            return run_paren(item);
         }
         case T_PATH: return eval_path(item, block, pos);
         case T_SET_PATH: return eval_set_path(item, block, pos);
