@@ -355,6 +355,28 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
 
 }  // namespace
 
+namespace {
+
+// Gathers the arguments of a plain native and calls it. Every user function call nests
+// through `gather_and_call`'s frame: an optimised build folds this into it at no cost in
+// stack, while an unoptimised one (which gives every local its own slot, and under the
+// address sanitizer a guard zone around each) keeps it out of line so deep recursion
+// does not pay for the native's slot frame and result.
+#ifdef __OPTIMIZE__
+#define QUARN_NATIVE_GATHER [[gnu::always_inline]] inline
+#else
+#define QUARN_NATIVE_GATHER [[gnu::noinline]]
+#endif
+QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
+    SlotFrame frame(f->slot_count);
+    Value* slots = frame.cells;
+    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
+    if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
+    return call_native(f, kind, slots, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
+}
+
+}  // namespace
+
 Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
     if (f->is_native && !f->is_routine) {
         const FastOp kind = native_fast_op(f);
@@ -368,11 +390,7 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
             }
         }
         if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
-        SlotFrame frame(f->slot_count);
-        Value* slots = frame.cells;
-        for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-        if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
-        return call_native(f, kind, slots, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
+        return gather_native(f, kind, block, pos);
     }
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
     const int32_t reserved = gather_cells(f);
