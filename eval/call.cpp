@@ -134,8 +134,7 @@ struct NativeScope {
 // Calls the handler of a native (`kind` is its fast-path code): an integer operation
 // over two integers is computed here, as the handler would.
 [[gnu::always_inline]] inline Value call_native(Function* f, FastOp kind, Value* slots, int count) {
-    if (kind != FAST_NONE && kind < FAST_IF && count >= 2 && slots[0].type == T_INTEGER &&
-        slots[1].type == T_INTEGER) {
+    if (is_integer_fast_op(kind) && count >= 2 && slots[0].type == T_INTEGER && slots[1].type == T_INTEGER) {
         Value result;
         if (fast_integer_op(kind, slots[0].integer, slots[1].integer, &result)) return result;
     }
@@ -255,12 +254,11 @@ namespace {
 
 // Refinements: those a path named (taken first, their arguments evaluated), then those
 // written after the arguments (`copy s /part 2`). Kept out of line so the common call
-// does not carry these tables on the stack.
+// does not carry these tables on the stack; callers come here only when a refinement is
+// named, since otherwise every flag and refinement argument is already the none of a
+// fresh slot cell.
 [[gnu::noinline]] void gather_refinements(Function* f, Value* slots, const Value& block, int32_t& pos,
                                           const Sym* pending, int npending) {
-    // The common call names no refinement: every flag and refinement argument is none
-    // already (fresh slot cells are none), and no tables are needed.
-    if (npending == 0 && !refinement_at(block, pos)) return;
     int16_t flag_slot[MAX_REFINEMENTS];  // slot counts stay below 600
     int16_t first_arg[MAX_REFINEMENTS];
     bool used[MAX_REFINEMENTS] = {};
@@ -297,6 +295,17 @@ namespace {
         slots[flag_slot[r]] = used[r] ? make_logic(true) : make_none();
 }
 
+// The number of slots handed to a call of `f`.
+inline int call_slot_count(const Function* f) {
+    return f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
+}
+
+// Gathers the positional arguments of `f`, then any refinements written after them.
+[[gnu::always_inline]] inline void gather_args(Function* f, Value* slots, const Value& block, int32_t& pos) {
+    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
+    if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
+}
+
 // The refinements a path named belong to this call only: they are taken before any
 // argument is evaluated.
 struct PendingRefinements {
@@ -314,11 +323,9 @@ struct PendingRefinements {
     SlotFrame frame(reserved);
     Value* slots = frame.cells;
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    // Most calls name no refinement: their slots stay the fresh none cells they are.
     if (f->refine_count > 0 && (pending.count > 0 || refinement_at(block, pos)))
         gather_refinements(f, slots, block, pos, pending.names, pending.count);
-    const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
-    return call_gathered(f, slots, count, reserved);
+    return call_gathered(f, slots, call_slot_count(f), reserved);
 }
 
 // A branch block as `do_block_here` runs it; a block of one value or one word naming a
@@ -346,16 +353,12 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
         SlotFrame frame(f->slot_count);
         for (int i = 0; i < n; ++i) frame.cells[i] = a[i];
         gather_refinements(f, frame.cells, block, pos, nullptr, 0);
-        return call_function(f, frame.cells, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
+        return call_function(f, frame.cells, call_slot_count(f));
     }
     NativeScope scope(f);
     if (op == FAST_IF) return is_true(a[0]) ? run_branch(a[1]) : make_none();
     return run_branch(is_true(a[0]) ? a[1] : a[2]);
 }
-
-}  // namespace
-
-namespace {
 
 // Gathers the arguments of a plain native and calls it. Every user function call nests
 // through `gather_and_call`'s frame: an optimised build folds this into it at no cost in
@@ -369,10 +372,8 @@ namespace {
 #endif
 QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
     SlotFrame frame(f->slot_count);
-    Value* slots = frame.cells;
-    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
-    return call_native(f, kind, slots, f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS);
+    gather_args(f, frame.cells, block, pos);
+    return call_native(f, kind, frame.cells, call_slot_count(f));
 }
 
 }  // namespace
@@ -395,12 +396,8 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
     const int32_t reserved = gather_cells(f);
     SlotFrame frame(reserved);
-    Value* slots = frame.cells;
-    for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
-    // Most calls name no refinement: their slots stay the fresh none cells they are.
-    if (f->refine_count > 0 && refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
-    const int count = f->slot_count < MAX_CALL_SLOTS ? f->slot_count : MAX_CALL_SLOTS;
-    return call_gathered(f, slots, count, reserved);
+    gather_args(f, frame.cells, block, pos);
+    return call_gathered(f, frame.cells, call_slot_count(f), reserved);
 }
 
 Value call_function(Function* f, Value* slots, int count) {

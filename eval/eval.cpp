@@ -131,16 +131,20 @@ bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 
-// A paren's expressions, in the current context (as `do_block_here` runs them, without
-// switching contexts): the value of the last.
-[[gnu::noinline]] Value run_paren(const Value& paren) {
+// The expressions of a block or paren from the head of its buffer, in the current
+// context: the value of the last (unset for none), stopping early on a signal. Every
+// value but the last is dropped: the loop keeps none of them.
+[[gnu::always_inline]] inline Value run_expressions(const Value& b) {
     int32_t pos = 0;
-    if (paren.series->length == 0 || eval_state.signal != SIGNAL_NONE) return make_unset();
+    if (b.series->length == 0 || eval_state.signal != SIGNAL_NONE) return make_unset();
     for (;;) {
-        Value result = eval_expression(paren, pos);
-        if (pos >= paren.series->length || eval_state.signal != SIGNAL_NONE) return result;
+        Value result = eval_expression(b, pos);
+        if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) return result;
     }
 }
+
+// A paren runs as `do_block_here` would, without switching contexts.
+[[gnu::noinline]] Value run_paren(const Value& paren) { return run_expressions(paren); }
 
 // One item: the body of eval_next, inlined into eval_expression so that evaluating an
 // expression's first item costs no extra call.
@@ -243,7 +247,7 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     const Value* slot = lookup_hinted_from(current_context, op_word);
     if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
     const FastOp fast = native_fast_op(slot->function);
-    if (fast == FAST_NONE || fast >= FAST_IF) return false;
+    if (!is_integer_fast_op(fast)) return false;
     if (!integer_operand(cells[p + 2], &b)) return false;
     if (!fast_integer_op(fast, a, b, out)) return false;
     pos = p + 3;
@@ -302,19 +306,9 @@ Value do_block(const Value& block, Context* ctx) {
     const Value b = block;
     Context* saved = current_context;
     current_context = ctx;
-    int32_t pos = 0;
-    if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) {
-        current_context = saved;
-        return make_unset();
-    }
-    // Every expression's value but the last is dropped: the loop keeps none of them.
-    for (;;) {
-        Value result = eval_expression(b, pos);
-        if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) {
-            current_context = saved;
-            return result;
-        }
-    }
+    Value result = run_expressions(b);
+    current_context = saved;
+    return result;
 }
 
 Value reduce_block(const Value& value) {

@@ -14,8 +14,6 @@ Function* current_native = nullptr;
 
 const NativeRow* native_rows = nullptr;
 int native_rows_count = 0;
-int native_do_row = -1;
-int native_make_row = -1;
 const uint8_t* native_row_fast_ops = nullptr;
 
 namespace {
@@ -34,8 +32,9 @@ void rebuild_row_fast_ops() {
     for (int i = 0; i < native_rows_count; ++i)
         for (int op = FAST_NONE + 1; op < FAST_OP_COUNT; ++op)
             if (native_rows[i].handler && native_rows[i].handler == fast_handlers[op]) codes[size_t(i)] = uint8_t(op);
-    if (native_do_row >= 0) codes[size_t(native_do_row)] = FAST_DO;
-    if (native_make_row >= 0) codes[size_t(native_make_row)] = FAST_MAKE;
+    // `do` and `make` gather their arguments their own way, whatever their handlers.
+    if (int row = native_table_find(std::string_view("do")); row >= 0) codes[size_t(row)] = FAST_DO;
+    if (int row = native_table_find(std::string_view("make")); row >= 0) codes[size_t(row)] = FAST_MAKE;
     native_row_fast_ops = codes.data();
 }
 
@@ -89,8 +88,6 @@ bool is_local_refinement(Sym s) {
 void native_table_install(const NativeRow* rows, int count) {
     native_rows = rows;
     native_rows_count = count;
-    native_do_row = native_table_find(std::string_view("do"));
-    native_make_row = native_table_find(std::string_view("make"));
     rebuild_row_fast_ops();
 }
 

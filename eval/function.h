@@ -95,9 +95,6 @@ void native_table_install(const NativeRow* rows, int count);
 // The installed table; read inline on every native call.
 extern const NativeRow* native_rows;
 extern int native_rows_count;
-// Rows of `do` and `make`, whose arguments are gathered specially (-1 when absent).
-extern int native_do_row;
-extern int native_make_row;
 inline int native_table_count() { return native_rows_count; }
 inline const NativeRow* native_table_row(int index) {
     return unsigned(index) < unsigned(native_rows_count) ? &native_rows[index] : nullptr;
@@ -130,6 +127,8 @@ enum FastOp : uint8_t {
     FAST_MAKE,
     FAST_OP_COUNT
 };
+// Whether `op` is one of the integer operations (not a branch or a gathering kind).
+inline bool is_integer_fast_op(FastOp op) { return op != FAST_NONE && op < FAST_IF; }
 void native_fast_op_register(NativeHandler handler, FastOp op);
 // Per row of the installed table, its FastOp (FAST_NONE for most).
 extern const uint8_t* native_row_fast_ops;
