@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "eval/slots.h"
+#include "eval/twin.h"
 #include "ffi/ffi.h"
 
 namespace quarn {
@@ -201,6 +202,8 @@ inline int32_t gather_cells(const Function* f) {
 
 // Calls `f` with the slots gathered into `cells` (of `reserved` cells).
 inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
+    Value result;
+    if (twin_call(f, cells, count, &result)) return result;
     if (lends_frame(f) && count >= f->slot_count && f->frame->count <= reserved) {
         copy_frame_rest(f, f->frame, cells);
         return run_lent(f, f->frame, cells);

@@ -57,6 +57,8 @@ struct Function {
     // Every slot is stored at the frame position of its own number (no name repeated),
     // so a call can lend the frame cells holding the slots as they are (eval/call.cpp).
     uint8_t slots_in_frame_order;
+    // A native twin may stand in for calls of this function (eval/twin.h).
+    uint8_t has_twin;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
 

@@ -11,6 +11,7 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "eval/natives.h"
+#include "eval/twin.h"
 #include "ffi/ffi.h"
 #include "host/boot.h"
 #include "host/error_text.h"
@@ -18,6 +19,7 @@
 #include "natives/arith.h"
 #include "natives/bitset.h"
 #include "natives/compare.h"
+#include "natives/series.h"
 #include "text/mold.h"
 #include "text/mold_natives.h"
 #include "text/scan.h"
@@ -325,6 +327,7 @@ void startup_core() {
     arith_register_fast_ops();
     compare_register_fast_ops();
     cond_register_fast_ops();
+    twin_register(SERIES_EDIT_TWINS, SERIES_EDIT_TWIN_COUNT);
     register_natives(root_context);
     for (const auto& op : OPERATORS)
         if (Value* target = ctx_find(root_context, op[1])) register_infix(root_context, op[0], *target);
@@ -377,6 +380,7 @@ void startup() {
     startup_core();
     startup_boot_spec();
     startup_scripts();
+    twins_install();
     std::printf("QUARN 2 clone -- %s (%s)\n", VERSION_TEXT, BUILD_TAG);
     std::fflush(stdout);
 }

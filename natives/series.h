@@ -12,6 +12,7 @@
 #include "core/series.h"
 #include "core/value.h"
 #include "eval/function.h"
+#include "eval/twin.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,9 @@ extern const NativeRow SERIES_NATIVES[];
 extern const int SERIES_NATIVE_COUNT;
 extern const NativeRow SERIES_EDIT_NATIVES[];
 extern const int SERIES_EDIT_NATIVE_COUNT;
+// Native twins of boot-script functions over series (eval/twin.h).
+extern const TwinRow SERIES_EDIT_TWINS[];
+extern const int SERIES_EDIT_TWIN_COUNT;
 extern const NativeRow FIND_NATIVES[];
 extern const int FIND_NATIVE_COUNT;
 extern const NativeRow SORT_NATIVES[];

@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/gc.h"
 #include "core/symbol.h"
+#include "eval/twin.h"
 #include "natives/series.h"
 #include "text/mold.h"
 
@@ -72,6 +73,7 @@ int64_t dup_count(const Value& flag, const Value& count) {
 // into a block, a string or a char into text. The new position, or -1 when the value
 // needs the general path.
 int32_t insert_once_direct(const Value& s, const Value& v, bool only) {
+    if (!is_any_block(s.type) && !is_text_target(s.type)) return -1;  // no buffer to clamp against
     const int32_t pos = std::clamp(s.index, 0, s.series->length);
     if (is_any_block(s.type)) {
         if (v.type == T_BLOCK && !only) {
@@ -150,6 +152,7 @@ void n_append(Value* r, Value* a, int) {
 void n_change(Value* r, Value* a, int) {
     const Value& s = a[0];
     *r = s;
+    if (s.type != T_STRING && !is_any_block(s.type)) return;  // nothing else has items to change
     int32_t c = is_true(a[2]) ? part_count(s, a[3]) : std::min(1, series_remaining(s));
     if (s.type == T_STRING) {
         Series* text = form_unit(a[1]);
@@ -262,7 +265,29 @@ void n_shift(Value* r, Value* a, int) {
     }
 }
 
+// The twin of the boot scripts' `append` (series value /only), whose body is
+// `head either only [insert/only tail series :value] [insert tail series :value]`: the
+// same three natives' work, for the targets whose insertion runs no script code (blocks,
+// parens, text and binaries; a port goes through the body).
+bool append_twin_accepts(const Value* a) {
+    const int t = a[0].type;
+    return is_any_block(t) || is_text_target(t) || t == T_BINARY;
+}
+void n_append_twin(Value* r, Value* a, int) {
+    Value slots[7] = {with_index(a[0], series_extent(a[0])), a[1], make_none(), make_none(),
+                      is_true(a[2]) ? make_logic(true) : make_none(), make_none(), make_none()};
+    Value inserted;
+    n_insert(&inserted, slots, 7);
+    *r = with_index(inserted, 0);
+}
+const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", nullptr};
+
 }  // namespace
+
+const TwinRow SERIES_EDIT_TWINS[] = {
+    {"append", APPEND_TWIN_NATIVES, append_twin_accepts, n_append_twin},
+};
+const int SERIES_EDIT_TWIN_COUNT = int(sizeof SERIES_EDIT_TWINS / sizeof SERIES_EDIT_TWINS[0]);
 
 const NativeRow SERIES_EDIT_NATIVES[] = {
     {"insert", "series value /part range /only /dup count", n_insert},

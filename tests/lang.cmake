@@ -26,3 +26,13 @@ if(TARGET quarn-view)
     endforeach()
   endforeach()
 endif()
+# Transcripts run again with every boot function's body forced to run in place of its
+# native twin (eval/twin.h): both ways must print the same.
+if(TARGET quarn-view)
+  foreach(name append series_edit series_library)
+    add_test(NAME lang-no-twins/${name}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
+                     $<TARGET_FILE:quarn-view> ${CMAKE_CURRENT_SOURCE_DIR}/lang/${name}.qnt)
+    set_tests_properties(lang-no-twins/${name} PROPERTIES ENVIRONMENT "Q2_NO_TWINS=1;${QUARN_TEST_ENV}")
+  endforeach()
+endif()

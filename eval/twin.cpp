@@ -1,0 +1,214 @@
+// Native twins of script functions: linking them after start-up and checking, call by
+// call, that a twin still gives what the body would.
+#include "eval/twin.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/context.h"
+#include "core/gc.h"
+#include "core/series.h"
+#include "core/symbol.h"
+
+namespace quarn {
+
+namespace {
+
+// A body cell as the guard compares it: its four 64-bit words, the last of them masked
+// out for words (a word's lookup hint is the evaluator's and changes as it runs).
+struct CellImage {
+    uint64_t w[4];
+    uint64_t last_mask;
+};
+CellImage cell_image(const Value& v) {
+    CellImage c;
+    std::memcpy(c.w, &v, sizeof c.w);
+    c.last_mask = is_any_word(v.type) ? 0 : ~uint64_t(0);
+    c.w[3] &= c.last_mask;
+    return c;
+}
+inline bool same_item(const Value& live, const CellImage& then) {
+    uint64_t w[4];
+    std::memcpy(w, &live, sizeof w);
+    return ((w[0] ^ then.w[0]) | (w[1] ^ then.w[1]) | (w[2] ^ then.w[2]) | ((w[3] & then.last_mask) ^ then.w[3])) == 0;
+}
+
+// A buffer of the body as it was when the twin was linked.
+struct WatchedSeries {
+    Series* series;
+    int32_t length;
+    CellImage* cells;  // its cells then (scanned: what they pointed to stays, so no new
+                       // buffer or context can take its address)
+};
+
+// A word of the body that is not an argument, and what it named then. `word` is a copy
+// of the body's cell (the guard compares the cells, so the copy binds the same way); its
+// lookup hint is its own.
+struct WatchedWord {
+    Value word;
+    Value named;
+};
+
+struct Twin {
+    const TwinRow* row;
+    Function* function;
+    Series* body;
+    int32_t body_index;
+    int32_t series_count;
+    int32_t word_count;
+    WatchedSeries* series;  // collected, scanned
+    WatchedWord* words;     // collected, scanned
+};
+
+constexpr int MAX_TWINS = 8;
+constexpr int MAX_WATCHED = 32;  // buffers or words per body; a larger body gets no twin
+
+const TwinRow* registered[MAX_TWINS];
+int registered_count = 0;
+Twin* linked[MAX_TWINS];  // a global: scanned by the collector
+int linked_count = 0;
+
+// Where a word of the body is looked up while the body runs: its binding, or (unbound)
+// the function's frame, current during the call.
+const Context* lookup_start(const Function* f, const Value& word) {
+    return word.word.binding ? word.word.binding : f->frame;
+}
+
+// The items a linked body may hold: scalars, words, and the blocks, parens and paths
+// around them. A body with anything else (set-words, strings, whose text could change
+// under the same cell, objects, functions) gets no twin.
+bool plain_item(int type) {
+    return (type < T_WORD && (type == T_BLOCK || !has_series(type))) || type == T_WORD || type == T_GET_WORD || type == T_LIT_WORD ||
+           type == T_REFINEMENT || type == T_PAREN || type == T_PATH;
+}
+
+struct Snapshot {
+    WatchedSeries series[MAX_WATCHED];
+    WatchedWord words[MAX_WATCHED];
+    int series_count = 0;
+    int word_count = 0;
+
+    bool watch_word(const Function* f, const Value& cell) {
+        if (cell.word.binding == f->frame) return true;  // an argument: the twin gets it as a slot
+        for (int i = 0; i < word_count; ++i)  // the same word met again resolves the same way
+            if (words[i].word.word.binding == cell.word.binding && words[i].word.word.canon == cell.word.canon)
+                return true;
+        if (word_count == MAX_WATCHED) return false;
+        WatchedWord& w = words[word_count];
+        w.word = cell;
+        const Value* slot = lookup_hinted_from(lookup_start(f, cell), w.word);
+        if (!slot) return false;
+        w.named = *slot;
+        ++word_count;
+        return true;
+    }
+
+    // Records the buffer `s` and everything inside it; false when the body cannot be
+    // watched.
+    bool take(const Function* f, Series* s, bool is_path) {
+        for (int i = 0; i < series_count; ++i)
+            if (series[i].series == s) return true;
+        if (series_count == MAX_WATCHED) return false;
+        WatchedSeries& w = series[series_count++];
+        w.series = s;
+        w.length = s->length;
+        w.cells = static_cast<CellImage*>(gc_alloc(size_t(s->length > 0 ? s->length : 1) * sizeof(CellImage)));
+        for (int32_t i = 0; i < s->length; ++i) w.cells[i] = cell_image(series_cells(s)[i]);
+        for (int32_t i = 0; i < s->length; ++i) {
+            const Value& cell = series_cells(s)[i];
+            if (!plain_item(cell.type)) return false;
+            const bool looked_up = is_path ? i == 0 && cell.type == T_WORD
+                                           : cell.type == T_WORD || cell.type == T_GET_WORD;
+            if (looked_up && !watch_word(f, cell)) return false;
+            if (is_cell_series(cell.type) && !take(f, cell.series, cell.type == T_PATH)) return false;
+        }
+        return true;
+    }
+};
+
+// Whether the body named `name` resolves to the native of the table row `name`.
+bool names_native(const Snapshot& snap, const char* name) {
+    const Sym sym = intern(name);
+    const int row = native_table_find(name);
+    if (row < 0) return false;
+    for (int i = 0; i < snap.word_count; ++i) {
+        const WatchedWord& w = snap.words[i];
+        if (sym_same(w.word.word.sym, sym))
+            return w.named.type == T_NATIVE && w.named.function->native_index == row;
+    }
+    return false;
+}
+
+void link_twin(const TwinRow* row) {
+    const Value* slot = ctx_find(root_context, intern(row->name));
+    if (!slot || slot->type != T_FUNCTION) return;
+    Function* f = slot->function;
+    if (!f->frame || !is_any_block(f->body.type) || linked_count == MAX_TWINS) return;
+    Snapshot snap;
+    if (!snap.take(f, f->body.series, false)) return;
+    for (const char* const* n = row->natives; *n; ++n)
+        if (!names_native(snap, *n)) return;
+    auto* t = static_cast<Twin*>(gc_alloc(sizeof(Twin)));
+    t->row = row;
+    t->function = f;
+    t->body = f->body.series;
+    t->body_index = f->body.index;
+    t->series_count = snap.series_count;
+    t->word_count = snap.word_count;
+    t->series = gc_new_array<WatchedSeries>(size_t(snap.series_count));
+    t->words = gc_new_array<WatchedWord>(size_t(snap.word_count > 0 ? snap.word_count : 1));
+    std::memcpy(static_cast<void*>(t->series), snap.series, size_t(snap.series_count) * sizeof(WatchedSeries));
+    std::memcpy(static_cast<void*>(t->words), snap.words, size_t(snap.word_count) * sizeof(WatchedWord));
+    linked[linked_count++] = t;
+    f->has_twin = 1;
+}
+
+// Whether the function's body and the words it uses are as they were at linking.
+bool unchanged(const Twin& t) {
+    const Function* f = t.function;
+    if (f->body.series != t.body || f->body.index != t.body_index || !is_any_block(f->body.type)) return false;
+    for (int i = 0; i < t.series_count; ++i) {
+        const WatchedSeries& w = t.series[i];
+        if (w.series->length != w.length) return false;
+        const Value* cells = series_cells(w.series);
+        for (int32_t j = 0; j < w.length; ++j)
+            if (!same_item(cells[j], w.cells[j])) return false;
+    }
+    for (int i = 0; i < t.word_count; ++i) {
+        WatchedWord& w = t.words[i];
+        const Value* slot = lookup_hinted_from(lookup_start(f, w.word), w.word);
+        if (!slot || slot->type != w.named.type || slot->raw[0] != w.named.raw[0]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void twin_register(const TwinRow* rows, int count) {
+    for (int i = 0; i < count; ++i) {
+        bool known = false;  // start-up may run more than once in a process (the tests)
+        for (int j = 0; j < registered_count; ++j) known = known || registered[j] == &rows[i];
+        if (!known && registered_count < MAX_TWINS) registered[registered_count++] = &rows[i];
+    }
+}
+
+void twins_install() {
+    for (int i = 0; i < linked_count; ++i) linked[i]->function->has_twin = 0;
+    linked_count = 0;
+    if (std::getenv("Q2_NO_TWINS")) return;  // every body runs: for comparing the two ways
+    for (int i = 0; i < registered_count; ++i) link_twin(registered[i]);
+}
+
+bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
+    for (int i = 0; i < linked_count; ++i) {
+        const Twin& t = *linked[i];
+        if (t.function != f) continue;
+        if (count < f->slot_count || !t.row->accepts(slots) || !unchanged(t)) return false;
+        *result = make_none();
+        t.row->handler(result, slots, count);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace quarn

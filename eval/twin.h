@@ -1,0 +1,45 @@
+// Native twins of script functions.
+//
+// A few functions of the boot scripts (`append` first of all) are called so often that
+// running their bodies word by word dominates the programs that use them. Such a function
+// may have a native twin: a handler that gives the result its body gives. The evaluator
+// calls the twin instead of running the body only while nothing tells the two apart:
+//
+//   - the call is of the very function record the twin was installed for;
+//   - its body (every block, paren and path in it) still holds the items it held then;
+//   - every word of the body that is not one of the function's own arguments still names
+//     the value it named then (the natives the twin stands for);
+//   - the twin accepts the arguments (say, the series types whose insertion runs no
+//     script code and raises no error).
+//
+// Otherwise the body runs as usual, so redefining `insert`, editing `second :append` or
+// appending to a port behaves exactly as without twins.
+#pragma once
+
+#include "core/value.h"
+#include "eval/function.h"
+
+namespace quarn {
+
+struct TwinRow {
+    const char* name;                    // the script function's name in the root context
+    const char* const* natives;          // the natives its body calls, null-terminated
+    bool (*accepts)(const Value* slots);  // whether the twin handles these arguments
+    NativeHandler handler;               // the twin: same slots as the function's call
+};
+
+// Registers twins (the array must outlive the run); natives modules call this at start-up.
+void twin_register(const TwinRow* rows, int count);
+
+// Links each registered twin to the function its name holds now (after the boot scripts
+// have run). A twin whose function, body or natives are not as expected stays unlinked.
+void twins_install();
+
+// Calls the twin of `f` over the gathered slots when one stands in for it now; false when
+// the body must run.
+bool twin_call_slow(Function* f, Value* slots, int count, Value* result);
+inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
+    return f->has_twin && twin_call_slow(f, slots, count, result);
+}
+
+}  // namespace quarn

@@ -1,0 +1,92 @@
+// Native twins: a twin stands in for a script function only while its body, and what the
+// words of its body name, are as they were when the twin was linked.
+#include <string>
+
+#include "core/context.h"
+#include "core/series.h"
+#include "core/symbol.h"
+#include "eval/eval.h"
+#include "eval/function.h"
+#include "eval/twin.h"
+#include "eval_fixture.h"
+
+namespace quarn {
+
+namespace {
+
+int twin_calls = 0;
+
+// The twin of `push: func [s v] [append s v]` for blocks.
+bool push_accepts(const Value* a) { return a[0].type == T_BLOCK; }
+void push_twin(Value* r, Value* a, int) {
+    ++twin_calls;
+    series_append_cell(a[0].series, a[1]);
+    *r = a[0];
+}
+const char* const PUSH_NATIVES[] = {"append", nullptr};
+const TwinRow PUSH_TWIN[] = {{"push", PUSH_NATIVES, push_accepts, push_twin}};
+
+}  // namespace
+
+class Twins : public EvalTest {
+protected:
+    void SetUp() override {
+        EvalTest::SetUp();
+        static const bool registered = (twin_register(PUSH_TWIN, 1), true);
+        (void)registered;
+        run("push: func [s v] [append s v]  saved: :append");
+        twins_install();
+        twin_calls = 0;
+    }
+    Function* push() { return ctx_find(root_context, intern("push"))->function; }
+    // Runs `code` and tells whether the twin ran for it.
+    bool twin_ran(std::string_view code, const char* expected) {
+        const int before = twin_calls;
+        EXPECT_EQ(result_of(code), expected) << code;
+        return twin_calls > before;
+    }
+};
+
+TEST_F(Twins, StandsInOnlyWhileNothingChanged) {
+    EXPECT_TRUE(push()->has_twin);
+    EXPECT_TRUE(twin_ran("b: reduce [] push b 1 push b 2 b", "[1 2]"));
+    EXPECT_FALSE(twin_ran("push 5 1", "5"));  // arguments the twin does not take run the body
+
+    // A native the body calls, redefined and put back.
+    EXPECT_FALSE(twin_ran("append: func [s v] [99] push reduce [] 1", "99"));
+    EXPECT_TRUE(twin_ran("append: :saved push reduce [] 3", "[3]"));
+
+    // The body edited in place (an item added, then taken away again).
+    Series* body = push()->body.series;
+    series_append_cell(body, make_integer(7));
+    EXPECT_FALSE(twin_ran("push reduce [] 1", "7"));
+    series_set_length(body, body->length - 1);
+    EXPECT_TRUE(twin_ran("push reduce [] 4", "[4]"));
+
+    // A word of the body bound elsewhere, where `append` names a block: the body's value is
+    // then that of its last word.
+    Context* other = ctx_new(root_context);
+    ctx_append(other, "append", read_code("[a b]"));
+    Value& append_word = series_cells(body)[0];
+    Context* was = append_word.word.binding;
+    append_word.word.binding = other;
+    EXPECT_FALSE(twin_ran("push reduce [] 1", "1"));
+    append_word.word.binding = was;
+    EXPECT_TRUE(twin_ran("push reduce [] 5", "[5]"));
+}
+
+TEST_F(Twins, BodiesThatCannotBeWatchedGetNoTwin) {
+    const char* bodies[] = {
+        "push: func [s v] [append s \"text\"]",  // a string's text could change under its cell
+        "push: func [s v] [x: append s v]",      // a set-word
+        "push: func [s v] [insert s v]",         // not the native the twin stands for
+        "push: func [s v] [append s no-such-word]",
+    };
+    for (const char* code : bodies) {
+        run(code);
+        twins_install();
+        EXPECT_FALSE(push()->has_twin) << code;
+    }
+}
+
+}  // namespace quarn
