@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "core/gc.h"
 #include "core/series.h"
@@ -14,8 +18,8 @@ namespace quarn {
 
 namespace {
 
-// A body cell as the guard compares it: its four 64-bit words, the last of them masked
-// out for words (a word's lookup hint is the evaluator's and changes as it runs).
+// A body cell as the guard compares it: its bytes, with the last 8 masked out for words
+// (a word's lookup hint is the evaluator's and changes as it runs).
 struct CellImage {
     uint64_t w[4];
     uint64_t last_mask;
@@ -27,10 +31,29 @@ CellImage cell_image(const Value& v) {
     c.w[3] &= c.last_mask;
     return c;
 }
-inline bool same_item(const Value& live, const CellImage& then) {
-    uint64_t w[4];
-    std::memcpy(w, &live, sizeof w);
-    return ((w[0] ^ then.w[0]) | (w[1] ^ then.w[1]) | (w[2] ^ then.w[2]) | ((w[3] & then.last_mask) ^ then.w[3])) == 0;
+// Whether `n` cells hold the items of their images. The differences are gathered over
+// every cell and tested once.
+inline bool same_items(const Value* live, const CellImage* then, int32_t n) {
+#if defined(__SSE2__)
+    __m128i diff = _mm_setzero_si128();
+    for (int32_t i = 0; i < n; ++i) {
+        const __m128i* cell = reinterpret_cast<const __m128i*>(live + i);
+        const __m128i* image = reinterpret_cast<const __m128i*>(then[i].w);
+        const __m128i mask = _mm_set_epi64x(int64_t(then[i].last_mask), -1);
+        diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(cell), _mm_loadu_si128(image)));
+        diff = _mm_or_si128(diff, _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(cell + 1), _mm_loadu_si128(image + 1)), mask));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+    uint64_t diff = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        uint64_t w[4];
+        std::memcpy(w, live + i, sizeof w);
+        diff |= (w[0] ^ then[i].w[0]) | (w[1] ^ then[i].w[1]) | (w[2] ^ then[i].w[2]) |
+                ((w[3] & then[i].last_mask) ^ then[i].w[3]);
+    }
+    return diff == 0;
+#endif
 }
 
 // A buffer of the body as it was when the twin was linked.
@@ -170,9 +193,7 @@ bool unchanged(const Twin& t) {
     for (int i = 0; i < t.series_count; ++i) {
         const WatchedSeries& w = t.series[i];
         if (w.series->length != w.length) return false;
-        const Value* cells = series_cells(w.series);
-        for (int32_t j = 0; j < w.length; ++j)
-            if (!same_item(cells[j], w.cells[j])) return false;
+        if (!same_items(series_cells(w.series), w.cells, w.length)) return false;
     }
     for (int i = 0; i < t.word_count; ++i) {
         WatchedWord& w = t.words[i];
