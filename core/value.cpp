@@ -77,8 +77,10 @@ Value make_series(int type, Series* s, int32_t index) {  // index in the header'
 
 Value make_string_typed(int type, std::string_view text) {
     if (text.size() >= size_t(SERIES_MAX)) gc_out_of_memory(text.size());
-    Series* s = series_new(SK_CHARS, int32_t(text.size()) + 1);
-    series_append_items(s, text.data(), int32_t(text.size()));
+    const int32_t n = int32_t(text.size());
+    Series* s = series_new(SK_CHARS, n + 1);
+    if (n > 0) std::memcpy(series_chars(s), text.data(), size_t(n));  // a new buffer: nothing to move
+    series_set_length(s, n);
     return make_series(type, s);
 }
 

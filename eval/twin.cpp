@@ -166,7 +166,8 @@ void link_twin(const TwinRow* row) {
     const Value* slot = ctx_find(root_context, intern(row->name));
     if (!slot || slot->type != T_FUNCTION) return;
     Function* f = slot->function;
-    if (!f->frame || !is_any_block(f->body.type) || linked_count == MAX_TWINS) return;
+    // A function maker's body resolves unbound words where it is called: no fixed answer.
+    if (!f->frame || f->keeps_context || !is_any_block(f->body.type) || linked_count == MAX_TWINS) return;
     Snapshot snap;
     if (!snap.take(f, f->body.series, false)) return;
     for (const char* const* n = row->natives; *n; ++n)
