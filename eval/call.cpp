@@ -148,6 +148,7 @@ struct NativeScope {
 }
 
 Value finish_user_call(Function* f, Context* frame) {
+    twin_body_runs(f);
     Value result = do_block(f->body, f->keeps_context ? current_context : frame);
     if (eval_state.signal == SIGNAL_RETURN) {
         eval_state.signal = SIGNAL_NONE;

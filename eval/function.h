@@ -59,6 +59,10 @@ struct Function {
     uint8_t slots_in_frame_order;
     // A native twin may stand in for calls of this function (eval/twin.h).
     uint8_t has_twin;
+    // The body block has been handed to script code or rebound (`second`, `body-of`,
+    // `bind` of an object holding the function, a run with a native it calls replaced):
+    // from then on its cells may change in ways no one reports.
+    uint8_t body_shown;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
 

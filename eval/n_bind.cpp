@@ -29,6 +29,7 @@ void bind_object(const Context* obj, Context* target, ContextSet& seen) {
             if (is_any_block(v.type)) {
                 bind_all(v.series, target);
             } else if (v.type == T_FUNCTION && v.function->body.type == T_BLOCK) {
+                v.function->body_shown = 1;  // rebound in place (eval/twin.h)
                 bind_all(v.function->body.series, target);
             } else if (v.type == T_OBJECT && !is_self_field(c->names[i].name) &&
                        seen.insert(v.context).second) {
@@ -76,6 +77,7 @@ void n_values_of(Value* result, Value* args, int) {
 
 void n_body_of(Value* result, Value* args, int) {
     const Value& v = args[0];
+    if (v.type == T_FUNCTION) v.function->body_shown = 1;  // the caller may change it (eval/twin.h)
     *result = v.type == T_FUNCTION ? v.function->body
               : v.type == T_OBJECT ? ctx_body_block(v.context)
                                    : make_block(1);

@@ -187,21 +187,40 @@ void link_twin(const TwinRow* row) {
     f->has_twin = 1;
 }
 
-// Whether the function's body and the words it uses are as they were at linking.
-bool unchanged(const Twin& t) {
-    const Function* f = t.function;
-    if (f->body.series != t.body || f->body.index != t.body_index || !is_any_block(f->body.type)) return false;
+// Whether every buffer of the body holds the items it held at linking.
+bool cells_unchanged(const Twin& t) {
     for (int i = 0; i < t.series_count; ++i) {
         const WatchedSeries& w = t.series[i];
         if (w.series->length != w.length) return false;
         if (!same_items(series_cells(w.series), w.cells, w.length)) return false;
     }
+    return true;
+}
+
+// Whether the words of the body that are not arguments name what they named at linking.
+bool words_unchanged(const Twin& t) {
+    const Function* f = t.function;
     for (int i = 0; i < t.word_count; ++i) {
         WatchedWord& w = t.words[i];
         const Value* slot = lookup_hinted_from(lookup_start(f, w.word), w.word);
         if (!slot || slot->type != w.named.type || slot->raw[0] != w.named.raw[0]) return false;
     }
     return true;
+}
+
+// Whether the function's body and the words it uses are as they were at linking. A body
+// never shown to script code cannot have changed: its cells are compared only once it has.
+bool unchanged(const Twin& t) {
+    const Function* f = t.function;
+    if (f->body.series != t.body || f->body.index != t.body_index || !is_any_block(f->body.type)) return false;
+    if (f->body_shown && !cells_unchanged(t)) return false;
+    return words_unchanged(t);
+}
+
+const Twin* twin_of(const Function* f) {
+    for (int i = 0; i < linked_count; ++i)
+        if (linked[i]->function == f) return linked[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -222,15 +241,16 @@ void twins_install() {
 }
 
 bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
-    for (int i = 0; i < linked_count; ++i) {
-        const Twin& t = *linked[i];
-        if (t.function != f) continue;
-        if (count < f->slot_count || !t.row->accepts(slots) || !unchanged(t)) return false;
-        *result = make_none();
-        t.row->handler(result, slots, count);
-        return true;
-    }
-    return false;
+    const Twin* t = twin_of(f);
+    if (!t || count < f->slot_count || !t->row->accepts(slots) || !unchanged(*t)) return false;
+    *result = make_none();
+    t->row->handler(result, slots, count);
+    return true;
+}
+
+void twin_body_runs_slow(Function* f) {
+    const Twin* t = twin_of(f);
+    if (t && !words_unchanged(*t)) f->body_shown = 1;
 }
 
 }  // namespace quarn

@@ -6,7 +6,10 @@
 // calls the twin instead of running the body only while nothing tells the two apart:
 //
 //   - the call is of the very function record the twin was installed for;
-//   - its body (every block, paren and path in it) still holds the items it held then;
+//   - its body (every block, paren and path in it) still holds the items it held then:
+//     while the body has never been shown to script code (the function's `body_shown`)
+//     nothing can have changed it, since the boot scripts' own code blocks are dropped
+//     after start-up; once it has been, its cells are compared with a copy at each call;
 //   - every word of the body that is not one of the function's own arguments still names
 //     the value it named then (the natives the twin stands for);
 //   - the twin accepts the arguments (say, the series types whose insertion runs no
@@ -40,6 +43,13 @@ void twins_install();
 bool twin_call_slow(Function* f, Value* slots, int count, Value* result);
 inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
     return f->has_twin && twin_call_slow(f, slots, count, result);
+}
+
+// Before the body of a function with a twin runs: a run with the natives it calls
+// replaced may hand its blocks to script code, so the body then counts as shown.
+void twin_body_runs_slow(Function* f);
+inline void twin_body_runs(Function* f) {
+    if (f->has_twin && !f->body_shown) twin_body_runs_slow(f);
 }
 
 }  // namespace quarn

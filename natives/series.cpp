@@ -180,7 +180,11 @@ Value nth_value(const Value& v, int p) {
         case T_ROUTINE:
             if (p == 0 && v.type != T_FUNCTION) return v;
             if (!v.function || p > 2) return make_none();
-            return p == 1 ? v.function->body : v.function->spec;
+            if (p == 1) {
+                v.function->body_shown = 1;  // the caller may change it (eval/twin.h)
+                return v.function->body;
+            }
+            return v.function->spec;
         case T_IMAGE: {
             int64_t i = int64_t(v.index) + p;
             return v.image && i < series_extent(v) ? series_item(v, int32_t(i)) : make_none();

@@ -73,6 +73,11 @@ my tail
 == [head either only [insert/only tail series :value] [insert tail series :value]]
 >> append [1] 2
 ctx insert
+;; insert and change themselves, on targets without items.
+>> insert 1 2
+== 1
+>> insert/dup 2.5 "x" 3
+== 2.5
 >> change 1 2
 == 1
 >> change/part 10:00 "x" 2

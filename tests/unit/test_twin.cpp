@@ -56,10 +56,9 @@ TEST_F(Twins, StandsInOnlyWhileNothingChanged) {
     EXPECT_FALSE(twin_ran("append: func [s v] [99] push reduce [] 1", "99"));
     EXPECT_TRUE(twin_ran("append: :saved push reduce [] 3", "[3]"));
 
-    // The body edited in place (an item added, then taken away again).
+    // The body taken by a script and edited (an item added, then taken away again).
+    EXPECT_FALSE(twin_ran("body: body-of :push  append body 7  push reduce [] 1", "7"));
     Series* body = push()->body.series;
-    series_append_cell(body, make_integer(7));
-    EXPECT_FALSE(twin_ran("push reduce [] 1", "7"));
     series_set_length(body, body->length - 1);
     EXPECT_TRUE(twin_ran("push reduce [] 4", "[4]"));
 
@@ -73,6 +72,12 @@ TEST_F(Twins, StandsInOnlyWhileNothingChanged) {
     EXPECT_FALSE(twin_ran("push reduce [] 1", "1"));
     append_word.word.binding = was;
     EXPECT_TRUE(twin_ran("push reduce [] 5", "[5]"));
+}
+
+TEST_F(Twins, BindingAnObjectThatHoldsTheFunctionRebindsItsBody) {
+    run("other: make object! [append: func [a b] [42] s: v: none]  holder: make object! [p: :push]");
+    EXPECT_TRUE(twin_ran("push reduce [] 1", "[1]"));
+    EXPECT_FALSE(twin_ran("bind holder other  push reduce [] 1", "42"));
 }
 
 TEST_F(Twins, BodiesThatCannotBeWatchedGetNoTwin) {
