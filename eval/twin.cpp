@@ -66,11 +66,21 @@ struct WatchedSeries {
 
 // A word of the body that is not an argument, and what it named then. `word` is a copy
 // of the body's cell (the guard compares the cells, so the copy binds the same way); its
-// lookup hint is its own.
+// lookup hint is its own. `found_in` and `at` are where a lookup found it last.
 struct WatchedWord {
     Value word;
     Value named;
+    const Context* found_in;
+    int32_t at;
 };
+
+// A context that lookups of watched words pass on their way (it lacked their names), with
+// the key bits of those names: while none of the bits is set there, it still lacks them.
+struct PassedContext {
+    const Context* context;
+    uint64_t key_bits;
+};
+constexpr int MAX_PASSED = 4;
 
 struct Twin {
     const TwinRow* row;
@@ -81,6 +91,12 @@ struct Twin {
     int32_t word_count;
     WatchedSeries* series;  // collected, scanned
     WatchedWord* words;     // collected, scanned
+    // Where the watched words were last found, valid while `ctx_dup_stamp` is `stamp`
+    // (no context has gained a second entry of a name since) and `located` is set.
+    bool located;
+    uint32_t stamp;
+    int32_t passed_count;
+    PassedContext passed[MAX_PASSED];
 };
 
 constexpr int MAX_TWINS = 8;
@@ -162,6 +178,86 @@ bool names_native(const Snapshot& snap, const char* name) {
     return false;
 }
 
+
+// Whether every buffer of the body holds the items it held at linking.
+bool cells_unchanged(const Twin& t) {
+    for (int i = 0; i < t.series_count; ++i) {
+        const WatchedSeries& w = t.series[i];
+        if (w.series->length != w.length) return false;
+        if (!same_items(series_cells(w.series), w.cells, w.length)) return false;
+    }
+    return true;
+}
+
+inline bool names_same(const Value& slot, const Value& named) {
+    return slot.type == named.type && slot.raw[0] == named.raw[0];
+}
+
+// Looks every watched word up again from where the body would, recording where each was
+// found and which contexts lacked it on the way; whether each names what it named then.
+bool locate_words(Twin& t) {
+    const Function* f = t.function;
+    t.located = false;
+    t.passed_count = 0;
+    bool fits = true;
+    for (int i = 0; i < t.word_count; ++i) {
+        WatchedWord& w = t.words[i];
+        const Sym key = w.word.word.canon;
+        const Context* c = lookup_start(f, w.word);
+        int32_t at = -1;
+        for (; c; c = c->parent) {
+            at = ctx_find_key(c, key);
+            if (at >= 0) break;
+            int p = 0;
+            while (p < t.passed_count && t.passed[p].context != c) ++p;
+            if (p == MAX_PASSED) {
+                fits = false;
+                continue;
+            }
+            if (p == t.passed_count) t.passed[t.passed_count++] = {c, 0};
+            t.passed[p].key_bits |= ctx_key_bit(key);
+        }
+        if (!c || !names_same(c->values[at], w.named)) return false;
+        w.found_in = c;
+        w.at = at;
+    }
+    t.located = fits;
+    t.stamp = ctx_dup_stamp;
+    return true;
+}
+
+// Whether the words of the body that are not arguments name what they named at linking:
+// checked where they were found last, while the contexts passed still lack their names;
+// otherwise looked up again.
+bool words_unchanged(Twin& t) {
+    if (t.located && t.stamp == ctx_dup_stamp) {
+        bool same = true;
+        for (int p = 0; p < t.passed_count; ++p) same &= (t.passed[p].context->key_bits & t.passed[p].key_bits) == 0;
+        for (int i = 0; i < t.word_count && same; ++i) {
+            const WatchedWord& w = t.words[i];
+            const Context* c = w.found_in;
+            same = w.at < c->count && c->names[w.at].key == w.word.word.canon && names_same(c->values[w.at], w.named);
+        }
+        if (same) return true;
+    }
+    return locate_words(t);
+}
+
+// Whether the function's body and the words it uses are as they were at linking. A body
+// never shown to script code cannot have changed: its cells are compared only once it has.
+bool unchanged(Twin& t) {
+    const Function* f = t.function;
+    if (f->body.series != t.body || f->body.index != t.body_index || !is_any_block(f->body.type)) return false;
+    if (f->body_shown && !cells_unchanged(t)) return false;
+    return words_unchanged(t);
+}
+
+Twin* twin_of(const Function* f) {
+    for (int i = 0; i < linked_count; ++i)
+        if (linked[i]->function == f) return linked[i];
+    return nullptr;
+}
+
 void link_twin(const TwinRow* row) {
     const Value* slot = ctx_find(root_context, intern(row->name));
     if (!slot || slot->type != T_FUNCTION) return;
@@ -183,44 +279,9 @@ void link_twin(const TwinRow* row) {
     t->words = gc_new_array<WatchedWord>(size_t(snap.word_count > 0 ? snap.word_count : 1));
     std::memcpy(static_cast<void*>(t->series), snap.series, size_t(snap.series_count) * sizeof(WatchedSeries));
     std::memcpy(static_cast<void*>(t->words), snap.words, size_t(snap.word_count) * sizeof(WatchedWord));
+    if (!locate_words(*t)) return;
     linked[linked_count++] = t;
     f->has_twin = 1;
-}
-
-// Whether every buffer of the body holds the items it held at linking.
-bool cells_unchanged(const Twin& t) {
-    for (int i = 0; i < t.series_count; ++i) {
-        const WatchedSeries& w = t.series[i];
-        if (w.series->length != w.length) return false;
-        if (!same_items(series_cells(w.series), w.cells, w.length)) return false;
-    }
-    return true;
-}
-
-// Whether the words of the body that are not arguments name what they named at linking.
-bool words_unchanged(const Twin& t) {
-    const Function* f = t.function;
-    for (int i = 0; i < t.word_count; ++i) {
-        WatchedWord& w = t.words[i];
-        const Value* slot = lookup_hinted_from(lookup_start(f, w.word), w.word);
-        if (!slot || slot->type != w.named.type || slot->raw[0] != w.named.raw[0]) return false;
-    }
-    return true;
-}
-
-// Whether the function's body and the words it uses are as they were at linking. A body
-// never shown to script code cannot have changed: its cells are compared only once it has.
-bool unchanged(const Twin& t) {
-    const Function* f = t.function;
-    if (f->body.series != t.body || f->body.index != t.body_index || !is_any_block(f->body.type)) return false;
-    if (f->body_shown && !cells_unchanged(t)) return false;
-    return words_unchanged(t);
-}
-
-const Twin* twin_of(const Function* f) {
-    for (int i = 0; i < linked_count; ++i)
-        if (linked[i]->function == f) return linked[i];
-    return nullptr;
 }
 
 }  // namespace
@@ -241,7 +302,7 @@ void twins_install() {
 }
 
 bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
-    const Twin* t = twin_of(f);
+    Twin* t = twin_of(f);
     if (!t || count < f->slot_count || !t->row->accepts(slots) || !unchanged(*t)) return false;
     *result = make_none();
     t->row->handler(result, slots, count);
@@ -249,7 +310,7 @@ bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
 }
 
 void twin_body_runs_slow(Function* f) {
-    const Twin* t = twin_of(f);
+    Twin* t = twin_of(f);
     if (t && !words_unchanged(*t)) f->body_shown = 1;
 }
 

@@ -274,11 +274,17 @@ bool append_twin_accepts(const Value* a) {
     return is_any_block(t) || is_text_target(t) || t == T_BINARY;
 }
 void n_append_twin(Value* r, Value* a, int) {
-    Value slots[7] = {with_index(a[0], series_extent(a[0])), a[1], make_none(), make_none(),
-                      is_true(a[2]) ? make_logic(true) : make_none(), make_none(), make_none()};
-    Value inserted;
-    n_insert(&inserted, slots, 7);
-    *r = with_index(inserted, 0);
+    const Value at_tail = with_index(a[0], series_extent(a[0]));
+    const bool only = is_true(a[2]);
+    // `insert` at the tail, as its handler does it: the common values straight in, the
+    // others through the handler itself.
+    if (insert_once_direct(at_tail, a[1], only) < 0) {
+        Value slots[7] = {at_tail, a[1], make_none(), make_none(), only ? make_logic(true) : make_none(),
+                          make_none(), make_none()};
+        Value inserted;
+        n_insert(&inserted, slots, 7);
+    }
+    *r = with_index(a[0], 0);  // `head` of what insert gives: the same series at its head
 }
 const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", nullptr};
 
