@@ -148,7 +148,6 @@ struct NativeScope {
 }
 
 Value finish_user_call(Function* f, Context* frame) {
-    twin_body_runs(f);
     Value result = do_block(f->body, f->keeps_context ? current_context : frame);
     if (eval_state.signal == SIGNAL_RETURN) {
         eval_state.signal = SIGNAL_NONE;
@@ -213,6 +212,7 @@ inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserve
 }
 
 Value call_user(Function* f, Value* slots, int count) {
+    twin_body_runs(f);  // (calls gathered from a block have passed through twin_call)
     if (lends_frame(f) && count >= f->slot_count) return call_user_lent(f, f->frame, slots);
     Context* frame = f->frame ? f->frame : ctx_new(current_context);
     const int32_t saved_count = frame->count;

@@ -303,10 +303,15 @@ void twins_install() {
 
 bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
     Twin* t = twin_of(f);
-    if (!t || count < f->slot_count || !t->row->accepts(slots) || !unchanged(*t)) return false;
-    *result = make_none();
-    t->row->handler(result, slots, count);
-    return true;
+    if (!t) return false;
+    if (count >= f->slot_count && t->row->accepts(slots) && unchanged(*t)) {
+        *result = make_none();
+        t->row->handler(result, slots, count);
+        return true;
+    }
+    // The body runs instead: with a native it calls replaced, its blocks may reach script code.
+    if (!f->body_shown && !words_unchanged(*t)) f->body_shown = 1;
+    return false;
 }
 
 void twin_body_runs_slow(Function* f) {

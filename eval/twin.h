@@ -45,8 +45,9 @@ inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
     return f->has_twin && twin_call_slow(f, slots, count, result);
 }
 
-// Before the body of a function with a twin runs: a run with the natives it calls
-// replaced may hand its blocks to script code, so the body then counts as shown.
+// Before the body of a function with a twin runs other than through `twin_call` (applied
+// to slots already gathered): a run with the natives it calls replaced may hand its blocks
+// to script code, so the body then counts as shown.
 void twin_body_runs_slow(Function* f);
 inline void twin_body_runs(Function* f) {
     if (f->has_twin && !f->body_shown) twin_body_runs_slow(f);
