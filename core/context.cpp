@@ -227,19 +227,27 @@ bool walk_words(Series* root, Visit visit) {
     push(root);
     while (depth > 0) {
         Frame& f = depth <= LOCAL_FRAMES ? local[depth - 1] : deep.back();
-        if (f.i >= f.s->length) {
+        // The items of the top buffer, up to the next one to enter.
+        Series* const s = f.s;
+        int32_t i = f.i;
+        Series* inner = nullptr;
+        while (i < s->length) {
+            Value* cell = series_cells(s) + i++;
+            const int t = cell->type;
+            if (t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) {
+                if (visit(*cell)) return true;
+            } else if (is_cell_series(t)) {
+                if (++entered > REMEMBER_AFTER && !seen.insert(cell->series).second) continue;
+                inner = cell->series;
+                break;
+            }
+        }
+        if (inner) {
+            f.i = i;  // before the push, which may move the frames
+            push(inner);
+        } else {
             if (depth > LOCAL_FRAMES) deep.pop_back();
             --depth;
-            continue;
-        }
-        Value* cell = series_cells(f.s) + f.i++;
-        int t = cell->type;
-        if (t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) {
-            if (visit(*cell)) return true;
-        } else if (is_cell_series(t)) {
-            Series* inner = cell->series;
-            if (++entered > REMEMBER_AFTER && !seen.insert(inner).second) continue;
-            push(inner);
         }
     }
     return false;
