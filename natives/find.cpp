@@ -163,8 +163,19 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
     if (from > s.series->length) return -1;
     if (is_any_block(s.type)) {
         const Value* pat = block_pattern(v, c.only, len);
+        // A string sought without /case can only match a string of its length: the
+        // other items are passed over without comparing them.
+        const bool one_string = *len == 1 && pat->type == T_STRING && !c.exact;
+        const int32_t text_len = one_string ? value_len(*pat) : 0;
         int64_t found = -1;
         for (int64_t i = from; i + *len <= limit; ++i) {
+            if (one_string) {
+                const Value& item = series_cells(s.series)[i];
+                if (item.type != T_STRING || value_len(item) != text_len) {
+                    if (c.match) break;
+                    continue;
+                }
+            }
             if (cells_match(series_cells(s.series) + i, pat, *len, c.exact)) {
                 found = i;
                 if (!c.last) break;

@@ -15,6 +15,17 @@
 == d
 >> find [1 "a" 2] string!
 == ["a" 2]
+;; A string sought in a block matches strings of any letter case only, of its length.
+>> find ["a" "Bc" 1 %bc <bc> "bc"] "BC"
+== ["Bc" 1 %bc <bc> "bc"]
+>> find/case ["a" "Bc" 1 "bc"] "bc"
+== ["bc"]
+>> find/last/tail ["bc" "a" "BC" 1] "bc"
+== [1]
+>> none? find/match ["a" "bc"] "bc"
+== true
+>> select ["xy" 1 "X" 2] "x"
+== 2
 >> find [a b] []
 == [a b]
 >> find/tail "abcde" "bc"
