@@ -53,18 +53,11 @@ void grow(Context* ctx) {
 
 Context* ctx_new(Context* parent, int32_t capacity) {
     if (capacity < 1) capacity = 1;
-    if (capacity > SERIES_MAX) gc_out_of_memory(size_t(capacity) * sizeof(Value));
-    // One allocation holds the record and its first arrays, values then names: most
-    // contexts (objects, frames) never grow, and a context that does moves its arrays
-    // out to allocations of their own.
-    constexpr size_t head = (sizeof(Context) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
-    const size_t values_bytes = size_t(capacity) * sizeof(Value);
-    char* block = static_cast<char*>(gc_alloc(head + values_bytes + size_t(capacity) * sizeof(ContextName)));
-    auto* ctx = reinterpret_cast<Context*>(block);
+    auto* ctx = static_cast<Context*>(gc_alloc(sizeof(Context)));
     ctx->refs = 1;
     ctx->capacity = capacity;
-    ctx->values = reinterpret_cast<Value*>(block + head);
-    ctx->names = reinterpret_cast<ContextName*>(block + head + values_bytes);
+    ctx->names = static_cast<ContextName*>(gc_alloc_atomic(size_t(capacity) * sizeof(ContextName)));
+    ctx->values = gc_new_array<Value>(size_t(capacity));
     ctx->parent = parent;
     return ctx;
 }
