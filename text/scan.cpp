@@ -320,9 +320,11 @@ Token scan_token(Scanner& s, Value* out) {
     return TOK_VALUE;
 }
 
-// A block or paren being filled by the driver.
+// A block or paren being read: its items so far are those of the shared item stack from
+// `first` on, and it becomes a buffer of exactly their number when it closes (most blocks
+// of code are short and kept for the whole run).
 struct OpenBlock {
-    Series* series;
+    size_t first;
     uint8_t type;
     char closer;
 };
@@ -405,15 +407,15 @@ Value scan_value(ScanCursor& cursor) {
 }
 
 Value scan_value_in(Scanner& s) {
-    gc_vector<OpenBlock> stack;
+    std::vector<OpenBlock> stack;
+    gc_vector<Value> items;  // the items of every open block, innermost last
     Value v = make_none();
     for (;;) {
         Token t = scan_token(s, &v);
         if (t == TOK_OPEN) {
             bool paren = s.cur() == '(';
             ++s.p;
-            stack.push_back(OpenBlock{series_new(SK_CELLS, 8), uint8_t(paren ? T_PAREN : T_BLOCK),
-                                      paren ? ')' : ']'});
+            stack.push_back(OpenBlock{items.size(), uint8_t(paren ? T_PAREN : T_BLOCK), paren ? ')' : ']'});
             continue;
         }
         if (t != TOK_VALUE) {
@@ -432,11 +434,15 @@ Value scan_value_in(Scanner& s) {
             } else if (t == TOK_UNSET) {
                 if (s.cur() == uint8_t(top.closer)) ++s.p;
             }
-            v = make_series(top.type, top.series);
+            const int32_t n = int32_t(items.size() - top.first);
+            Series* block = series_new(SK_CELLS, n);
+            series_append_items(block, items.data() + top.first, n);
+            items.resize(top.first);
+            v = make_series(top.type, block);
             stack.pop_back();
         }
         if (stack.empty()) break;
-        series_append_cell(stack.back().series, v);
+        items.push_back(v);
     }
     return v;
 }
