@@ -31,6 +31,10 @@ void gc_init() {
     if (started) return;
     started = true;
     GC_INIT();
+    // A collection after allocating half the live data's size instead of a third: fewer
+    // collections for the same peak memory, now that code blocks are read at their exact
+    // size. (The collector's own GC_FREE_SPACE_DIVISOR setting still wins.)
+    if (!std::getenv("GC_FREE_SPACE_DIVISOR")) GC_set_free_space_divisor(2);
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {
