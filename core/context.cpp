@@ -53,11 +53,17 @@ void grow(Context* ctx) {
 
 Context* ctx_new(Context* parent, int32_t capacity) {
     if (capacity < 1) capacity = 1;
-    auto* ctx = static_cast<Context*>(gc_alloc(sizeof(Context)));
+    if (capacity > SERIES_MAX) gc_out_of_memory(size_t(capacity) * sizeof(Value));
+    // The record and its first values share one allocation (most contexts, objects and
+    // frames, never grow; one that does moves its values out); the names, which hold no
+    // pointers, stay apart in memory the collector does not scan.
+    constexpr size_t head = (sizeof(Context) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    char* block = static_cast<char*>(gc_alloc(head + size_t(capacity) * sizeof(Value)));
+    auto* ctx = reinterpret_cast<Context*>(block);
     ctx->refs = 1;
     ctx->capacity = capacity;
     ctx->names = static_cast<ContextName*>(gc_alloc_atomic(size_t(capacity) * sizeof(ContextName)));
-    ctx->values = gc_new_array<Value>(size_t(capacity));
+    ctx->values = reinterpret_cast<Value*>(block + head);
     ctx->parent = parent;
     return ctx;
 }
