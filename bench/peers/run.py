@@ -62,6 +62,15 @@ def checksum_line(text):
     return lines[-1] if lines else ""
 
 
+def own_peak_kib(text):
+    """The peak RSS a memory program reports of itself ("peak-kib N"), or None."""
+    for line in text.splitlines():
+        parts = line.split()
+        if len(parts) == 2 and parts[0] == "peak-kib" and parts[1].isdigit() and int(parts[1]) > 0:
+            return int(parts[1])
+    return None
+
+
 def fail(msg):
     sys.stderr.write("** bench: " + msg + "\n")
     sys.exit(1)
@@ -148,6 +157,9 @@ def memory(quarn, clock):
         if rc != 0:
             fail(f"{MEMORY_PROGRAM}.{key} exited with status {rc}")
         sums[key] = checksum_line(text)
+        # The child's rusage peak includes the memory of this runner, which it was forked
+        # from before it exec'd; the program's own high-water mark is the true figure.
+        rss = own_peak_kib(text) or rss
         lines.append(f"| {MEMORY_PROGRAM} | {'quarn' if key == 'qn' else 'python3'} | {fmt_seconds(t)} | "
                      f"{rss / 1024:.1f} | {sums[key]} |")
     if sums["qn"] != sums["py"]:
