@@ -332,16 +332,12 @@ struct PendingRefinements {
     return call_gathered(f, slots, call_slot_count(f), reserved);
 }
 
-// A branch block as `do_block_here` runs it; a block of one value or one word naming a
-// value that is not a function (`[n]`, `[none]`) is read without running it.
+// A branch block as `do_block_here` runs it; a block of one item (`[n]`, `[none]`) is
+// that one operand, read without running the block.
 Value run_branch(const Value& b) {
     if (is_any_block(b.type) && b.series->length == 1 && eval_state.signal == SIGNAL_NONE) {
-        Value& cell = series_cells(b.series)[0];
-        if (cell.type < T_WORD) return cell;
-        if (cell.type == T_WORD) {
-            const Value* slot = word_lookup_hinted(cell);
-            if (slot && !is_any_function(slot->type)) return *slot;
-        }
+        int32_t pos = 0;
+        return eval_operand(b, pos);
     }
     return do_block_here(b);
 }

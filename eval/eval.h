@@ -55,9 +55,9 @@ inline bool may_be_operator_at(const Series* s, int32_t pos) {
 }
 
 // `a op b` alone: two integers read directly (integer values, words naming integers, or
-// parens of such an operation) around an operator with an integer fast path, and nothing after them that could carry
-// the expression on. Computes it into `out` and moves past it; false, having consumed
-// nothing, for any other expression.
+// parens of such an operation) around an operator with an integer fast path, and nothing
+// after them that could carry the expression on. Computes it into `out` and moves past
+// it; false, having consumed nothing, for any other expression.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out);
 // A block or paren that is just such an operation (`[i < n]`, `(i * i)`), computed into
 // `out` as running it would; false for any other block.

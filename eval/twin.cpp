@@ -65,8 +65,8 @@ struct WatchedSeries {
 };
 
 // A word of the body that is not an argument, and what it named then. `word` is a copy
-// of the body's cell (the guard compares the cells, so the copy binds the same way); its
-// lookup hint is its own. `found_in` and `at` are where a lookup found it last.
+// of the body's cell (the guard compares the cells, so the copy binds the same way).
+// `found_in` and `at` are where a lookup found it last.
 struct WatchedWord {
     Value word;
     Value named;
@@ -135,7 +135,7 @@ struct Snapshot {
         if (word_count == MAX_WATCHED) return false;
         WatchedWord& w = words[word_count];
         w.word = cell;
-        const Value* slot = lookup_hinted_from(lookup_start(f, cell), w.word);
+        const Value* slot = lookup_key(lookup_start(f, cell), cell.word.canon);
         if (!slot) return false;
         w.named = *slot;
         ++word_count;
@@ -177,7 +177,6 @@ bool names_native(const Snapshot& snap, const char* name) {
     }
     return false;
 }
-
 
 // Whether every buffer of the body holds the items it held at linking.
 bool cells_unchanged(const Twin& t) {
@@ -258,6 +257,12 @@ Twin* twin_of(const Function* f) {
     return nullptr;
 }
 
+// The body is about to run instead of the twin: with a native it calls replaced, its
+// blocks may reach script code, so from then on it counts as shown.
+void note_body_runs(Function* f, Twin& t) {
+    if (!f->body_shown && !words_unchanged(t)) f->body_shown = 1;
+}
+
 void link_twin(const TwinRow* row) {
     const Value* slot = ctx_find(root_context, intern(row->name));
     if (!slot || slot->type != T_FUNCTION) return;
@@ -309,14 +314,12 @@ bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
         t->row->handler(result, slots, count);
         return true;
     }
-    // The body runs instead: with a native it calls replaced, its blocks may reach script code.
-    if (!f->body_shown && !words_unchanged(*t)) f->body_shown = 1;
+    note_body_runs(f, *t);
     return false;
 }
 
 void twin_body_runs_slow(Function* f) {
-    Twin* t = twin_of(f);
-    if (t && !words_unchanged(*t)) f->body_shown = 1;
+    if (Twin* t = twin_of(f)) note_body_runs(f, *t);
 }
 
 }  // namespace quarn
