@@ -13,7 +13,7 @@ CMAKE_GEN:= -G Ninja
 # Lets ccache (when installed) reuse objects across work trees of one parent folder.
 export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 
-.PHONY: all deps build build-san test run bench bench-deps bench-micro clean
+.PHONY: all deps build build-san test run bench bench-deps bench-count bench-micro clean
 
 all: build
 
@@ -59,6 +59,12 @@ bench-deps:
 RUNS ?= 3
 bench: build bench-deps
 	@/usr/bin/python3 bench/peers/run.py --quarn $(BUILD)/quarn-view --runs $(RUNS)
+
+# Instructions executed by shortened peer programs under callgrind, QUARN against CPython:
+# repeatable where timings are not.
+bench-count: build bench-deps
+	$(call install_missing,valgrind)
+	@/usr/bin/python3 bench/peers/count.py --quarn $(BUILD)/quarn-view
 
 # The Google Benchmark micro-benchmarks and the start-up script.
 bench-micro: build
