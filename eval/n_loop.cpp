@@ -40,7 +40,7 @@ bool run_body(Value* result, const Value& body, LoopRuns& runs) {
 void set_loop_var(Value& word, const Value& v) {
     if (!is_any_word(word.type)) return;
     Context* start = word.word.binding ? word.word.binding : current_context;
-    if (Value* slot = start ? lookup_hinted_from(start, word) : nullptr) {
+    if (Value* slot = lookup_hinted_from(start, word)) {
         *slot = v;
     } else {
         ctx_append(start, word.word.sym, v);

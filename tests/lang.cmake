@@ -25,10 +25,8 @@ if(TARGET quarn-view)
       endif()
     endforeach()
   endforeach()
-endif()
-# Transcripts run again with every boot function's body forced to run in place of its
-# native twin (eval/twin.h): both ways must print the same.
-if(TARGET quarn-view)
+  # Transcripts run again with every boot function's body forced to run in place of its
+  # native twin (eval/twin.h): both ways must print the same.
   foreach(name append series_edit series_library)
     add_test(NAME lang-no-twins/${name}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py

@@ -24,6 +24,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from run import checksum_line
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 
@@ -68,8 +70,7 @@ def count(cmd, folder, tag):
     m = re.search(r"refs:\s*([\d,]+)", proc.stderr)
     if not m:
         fail(f"{tag}: no instruction count in valgrind's report")
-    lines = [l.strip() for l in proc.stdout.splitlines() if l.strip()]
-    return int(m.group(1).replace(",", "")), (lines[-1] if lines else "")
+    return int(m.group(1).replace(",", "")), checksum_line(proc.stdout)
 
 
 def main():
