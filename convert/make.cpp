@@ -151,7 +151,7 @@ Value make_object_from_spec(const Value& spec) {
             fields += series_cells(spec.series)[i].type == T_SET_WORD;
     Context* ctx = ctx_new(current_context, fields);
     Value obj = make_object(ctx);
-    ctx_append(ctx, self_symbol(), obj);
+    ctx_append_absent(ctx, self_symbol(), obj);  // a new context
     fill_object(ctx, spec);
     return obj;
 }

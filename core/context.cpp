@@ -87,9 +87,13 @@ Value* ctx_find(const Context* ctx, std::string_view name) {
 }
 
 int32_t ctx_append(Context* ctx, Sym name, const Value& v) {
-    Value copy = v;  // v may live in this context's values, which growing moves
     // A second entry of a name voids the lookup hints (see context.h).
     if (ctx_find_key(ctx, sym_canon(name)) >= 0) ++ctx_dup_stamp;
+    return ctx_append_absent(ctx, name, v);
+}
+
+int32_t ctx_append_absent(Context* ctx, Sym name, const Value& v) {
+    Value copy = v;  // v may live in this context's values, which growing moves
     if (ctx->count == ctx->capacity) grow(ctx);
     int32_t pos = ctx->count++;
     ctx->names[pos] = ContextName{name, sym_canon(name)};
@@ -206,7 +210,26 @@ namespace {
 // entered many buffers it starts remembering them, so a buffer that contains itself is
 // entered a bounded number of times.
 template <class Visit>
+bool walk_nested_words(Series* root, Visit visit);
+
+// Most blocks bound at run time (object specs, function bodies of one level) hold no
+// nested block: those are walked in one loop, without the nested walk's stack.
+template <class Visit>
 bool walk_words(Series* root, Visit visit) {
+    const Value* cells = series_cells(root);
+    const int32_t n = root->length;
+    for (int32_t i = 0; i < n; ++i)
+        if (is_cell_series(cells[i].type)) return walk_nested_words(root, visit);
+    for (int32_t i = 0; i < root->length; ++i) {
+        Value& cell = series_cells(root)[i];
+        const int t = cell.type;
+        if ((t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) && visit(cell)) return true;
+    }
+    return false;
+}
+
+template <class Visit>
+bool walk_nested_words(Series* root, Visit visit) {
     struct Frame { Series* s; int32_t i; };
     // Most blocks nest a few levels: their frames live on the C stack (scanned by the
     // collector); deeper walks continue in a collected vector.
@@ -305,11 +328,11 @@ std::vector<Sym> collect_set_words(Series* block) {
 }
 
 void add_missing_fields(Series* block, Context* ctx) {
-    Value none = make_none();
+    const Value none = make_none();
     for (int32_t i = 0; i < block->length; ++i) {
-        Value v = series_cells(block)[i];
+        const Value& v = series_cells(block)[i];
         if (v.type == T_SET_WORD && ctx_find_key(ctx, v.word.canon) < 0)
-            ctx_append(ctx, v.word.sym, none);
+            ctx_append_absent(ctx, v.word.sym, none);
     }
 }
 

@@ -63,6 +63,7 @@ inline int32_t ctx_find_key(const Context* ctx, Sym key) {
         if (ctx->names[at - 1].key == key) return at - 1;
         return ctx_find_key_indexed(ctx, key);
     }
+    if (!(ctx->key_bits & ctx_key_bit(key))) return -1;  // surely absent: no scan
     for (int32_t i = ctx->count - 1; i >= 0; --i)
         if (ctx->names[i].key == key) return i;
     return -1;
@@ -83,6 +84,8 @@ Value* ctx_find(const Context* ctx, std::string_view name);
 // Appends an entry without looking for an existing one; returns its position.
 int32_t ctx_append(Context* ctx, Sym name, const Value& v);
 int32_t ctx_append(Context* ctx, std::string_view name, const Value& v);
+// The same for a name the context is known to lack (the caller has just looked).
+int32_t ctx_append_absent(Context* ctx, Sym name, const Value& v);
 // Overwrites the newest entry of that name, or appends one.
 void ctx_set(Context* ctx, Sym name, const Value& v);
 void ctx_set(Context* ctx, std::string_view name, const Value& v);
