@@ -104,11 +104,12 @@ namespace {
 
 // Binds a spec block to the object's context and evaluates it there: set-words store the
 // value of the expression after them, everything else is evaluated and dropped.
-void fill_object(Context* ctx, const Value& spec) {
+// `fields_ready`: the context already has a field for each set-word of the block.
+void fill_object(Context* ctx, const Value& spec, bool fields_ready = false) {
     if (spec.type != T_BLOCK) return;
     // Every field exists before binding, so binding what the context has binds exactly
     // the fields and the block's set-words.
-    add_missing_fields(spec.series, ctx);
+    if (!fields_ready) add_missing_fields(spec.series, ctx);
     bind_found(spec.series, ctx);
     Context* saved = current_context;
     current_context = ctx;
@@ -143,7 +144,50 @@ void fill_object(Context* ctx, const Value& spec) {
 
 }  // namespace
 
+namespace {
+
+// Objects made again and again from one spec block (`make object! [...]` in a loop)
+// share the array of their field names. The layouts of the last few spec blocks are
+// kept, and each is checked against its block's set-words before it is used, since the
+// block may have changed since.
+struct SpecLayout {
+    Series* spec;
+    ContextName* names;  // `self`, then each set-word of the block, in order, no repeats
+    int32_t count;
+    uint64_t key_bits;
+};
+constexpr int LAYOUT_SLOTS = 16;
+SpecLayout layouts[LAYOUT_SLOTS];  // a global: scanned by the collector
+
+SpecLayout& layout_slot(const Series* spec) {
+    return layouts[(reinterpret_cast<uintptr_t>(spec) >> 5) % LAYOUT_SLOTS];
+}
+
+// Whether the block's set-words are, in order and spelled alike, the names after `self`.
+bool layout_matches(const SpecLayout& l, const Series* spec) {
+    const Value* cells = series_cells(spec);
+    int32_t k = 1;
+    for (int32_t i = 0; i < spec->length; ++i) {
+        if (cells[i].type != T_SET_WORD) continue;
+        if (k >= l.count || l.names[k].name != cells[i].word.sym) return false;
+        ++k;
+    }
+    return k == l.count;
+}
+
+}  // namespace
+
 Value make_object_from_spec(const Value& spec) {
+    if (spec.type == T_BLOCK) {
+        const SpecLayout& l = layout_slot(spec.series);
+        if (l.spec == spec.series && layout_matches(l, spec.series)) {
+            Context* ctx = ctx_new_sharing(current_context, l.names, l.count, l.key_bits);
+            Value obj = make_object(ctx);
+            ctx->values[0] = obj;  // self
+            fill_object(ctx, spec, true);
+            return obj;
+        }
+    }
     // Room for `self` and each set-word of the block: most objects are small and many.
     int32_t fields = 1;
     if (spec.type == T_BLOCK)
@@ -152,7 +196,16 @@ Value make_object_from_spec(const Value& spec) {
     Context* ctx = ctx_new(current_context, fields);
     Value obj = make_object(ctx);
     ctx_append_absent(ctx, self_symbol(), obj);  // a new context
-    fill_object(ctx, spec);
+    if (spec.type == T_BLOCK) {
+        add_missing_fields(spec.series, ctx);
+        // A layout without repeated set-words and small enough to need no hashed index
+        // is kept for the next object made from this block.
+        if (ctx->count == fields && !ctx->index) {
+            layout_slot(spec.series) = {spec.series, ctx->names, ctx->count, ctx->key_bits};
+            ctx->names_shared = 1;
+        }
+    }
+    fill_object(ctx, spec, true);
     return obj;
 }
 

@@ -49,7 +49,36 @@ void grow(Context* ctx) {
     if (ctx->index) index_rebuild(ctx);
 }
 
+// Gives a context that shares its names array a copy of its own, before it is written.
+void unshare_names(Context* ctx) {
+    auto* names = static_cast<ContextName*>(gc_alloc_atomic(size_t(ctx->capacity) * sizeof(ContextName)));
+    std::memcpy(names, ctx->names, size_t(ctx->count) * sizeof(ContextName));
+    ctx->names = names;
+    ctx->names_shared = 0;
+}
+
+// A context record with room for `capacity` values in the same allocation.
+Context* ctx_alloc(Context* parent, int32_t capacity) {
+    constexpr size_t head = (sizeof(Context) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    char* block = static_cast<char*>(gc_alloc(head + size_t(capacity) * sizeof(Value)));
+    auto* ctx = reinterpret_cast<Context*>(block);
+    ctx->refs = 1;
+    ctx->capacity = capacity;
+    ctx->values = reinterpret_cast<Value*>(block + head);
+    ctx->parent = parent;
+    return ctx;
+}
+
 }  // namespace
+
+Context* ctx_new_sharing(Context* parent, ContextName* names, int32_t count, uint64_t key_bits) {
+    Context* ctx = ctx_alloc(parent, count);
+    ctx->names = names;
+    ctx->names_shared = 1;
+    ctx->count = count;
+    ctx->key_bits = key_bits;
+    return ctx;
+}
 
 Context* ctx_new(Context* parent, int32_t capacity) {
     if (capacity < 1) capacity = 1;
@@ -57,14 +86,8 @@ Context* ctx_new(Context* parent, int32_t capacity) {
     // The record and its first values share one allocation (most contexts, objects and
     // frames, never grow; one that does moves its values out); the names, which hold no
     // pointers, stay apart in memory the collector does not scan.
-    constexpr size_t head = (sizeof(Context) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
-    char* block = static_cast<char*>(gc_alloc(head + size_t(capacity) * sizeof(Value)));
-    auto* ctx = reinterpret_cast<Context*>(block);
-    ctx->refs = 1;
-    ctx->capacity = capacity;
+    Context* ctx = ctx_alloc(parent, capacity);
     ctx->names = static_cast<ContextName*>(gc_alloc_atomic(size_t(capacity) * sizeof(ContextName)));
-    ctx->values = reinterpret_cast<Value*>(block + head);
-    ctx->parent = parent;
     return ctx;
 }
 
@@ -94,6 +117,7 @@ int32_t ctx_append(Context* ctx, Sym name, const Value& v) {
 
 int32_t ctx_append_absent(Context* ctx, Sym name, const Value& v) {
     Value copy = v;  // v may live in this context's values, which growing moves
+    if (ctx->names_shared) unshare_names(ctx);
     if (ctx->count == ctx->capacity) grow(ctx);
     int32_t pos = ctx->count++;
     ctx->names[pos] = ContextName{name, sym_canon(name)};

@@ -39,6 +39,9 @@ struct Context {
     int32_t* index;       // entry position + 1 per slot, 0 for empty; pointer-free
     // Bit (key & 63) is set for every key ever added, so a clear bit proves a name absent.
     uint64_t key_bits;
+    // `names` is shared with other contexts (objects made from one spec block): the first
+    // append gives this context a copy of its own.
+    uint32_t names_shared;
 };
 inline uint64_t ctx_key_bit(Sym key) { return uint64_t(1) << (key & 63); }
 
@@ -86,6 +89,9 @@ int32_t ctx_append(Context* ctx, Sym name, const Value& v);
 int32_t ctx_append(Context* ctx, std::string_view name, const Value& v);
 // The same for a name the context is known to lack (the caller has just looked).
 int32_t ctx_append_absent(Context* ctx, Sym name, const Value& v);
+// A new context whose `count` entries have the names of `names`, shared with the
+// contexts it was taken from (at most CTX_INDEX_MIN of them); every value is none.
+Context* ctx_new_sharing(Context* parent, ContextName* names, int32_t count, uint64_t key_bits);
 // Overwrites the newest entry of that name, or appends one.
 void ctx_set(Context* ctx, Sym name, const Value& v);
 void ctx_set(Context* ctx, std::string_view name, const Value& v);

@@ -387,3 +387,27 @@ TEST_F(Contexts, DeepHintsYieldToNearerEntries) {
     EXPECT_EQ(lookup_hinted_from(inner, n7)->integer, 7);
     EXPECT_EQ(lookup_hinted_from(inner, n7)->integer, 7);
 }
+
+// Contexts made sharing one names array: whatever is appended to one of them, before or
+// after it is emptied, the others keep their names and a clear key bit still means absent.
+TEST_F(Contexts, SharedNamesAreCopiedBeforeAnAppend) {
+    Context* first = ctx_new(nullptr, 2);
+    ctx_append(first, intern("a"), make_integer(1));
+    ctx_append(first, intern("b"), make_integer(2));
+    first->names_shared = 1;
+    Context* second = ctx_new_sharing(nullptr, first->names, first->count, first->key_bits);
+    Context* third = ctx_new_sharing(nullptr, first->names, first->count, first->key_bits);
+    EXPECT_EQ(ctx_find_index(second, intern("B")), 1);
+    EXPECT_EQ(second->values[1].type, T_NONE);
+
+    ctx_append(second, intern("c"), make_integer(3));  // full: grows
+    third->count = 0;                                   // room left in the shared array
+    ctx_append(third, intern("d"), make_integer(4));
+    EXPECT_EQ(ctx_find_index(first, intern("c")), -1);
+    EXPECT_EQ(ctx_find_index(first, intern("d")), -1);
+    EXPECT_EQ(ctx_find_index(first, intern("a")), 0);
+    EXPECT_EQ(ctx_find_index(second, intern("c")), 2);
+    EXPECT_EQ(ctx_find_index(third, intern("d")), 0);
+    EXPECT_EQ(ctx_find_index(third, intern("a")), -1);
+    EXPECT_EQ(std::string(sym_text(first->names[0].name)), "a");
+}

@@ -1,0 +1,33 @@
+;; Objects made again and again from one spec block share the list of their field names
+;; until one of them gains a field; a spec block changed between makes gets the fields it
+;; has now.
+>> spec: [a: 1 b: a + 1]
+== [a: 1 b: a + 1]
+>> objs: copy [] repeat i 3 [append objs make object! spec] length? objs
+== 3
+>> o1: objs/1 o2: objs/2 o1/z: 9 o2/w: 8 first o1
+== [self a b z]
+>> first o2
+== [self a b w]
+>> first objs/3
+== [self a b]
+>> first make object! spec
+== [self a b]
+>> o1/a: 5 reduce [o1/a o2/a o1/b]
+== [5 1 2]
+>> spec/3: to-set-word "c" o4: make object! spec first o4
+== [self a c]
+>> o4/c
+== 2
+>> first make object! spec
+== [self a c]
+>> spec: [a: 1 a: 2] first make object! spec
+== [self a]
+>> first make object! spec
+== [self a]
+>> spec: [self: 1 k: 2] o: make object! spec reduce [o/self o/k]
+== [1 2]
+>> o: make object! spec first o
+== [self k]
+>> blk: [n: i] total: 0 repeat i 1000 [p: make object! blk total: total + p/n] total
+== 500500
