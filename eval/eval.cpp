@@ -241,14 +241,15 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     if (!may_be_integer(cells[p]) || !may_be_integer(cells[p + 2]) || cells[p + 1].type != T_WORD ||
         may_be_operator_at(s, p + 3))
         return false;
+    // The operands before the operator: an expression that gives up most often does so at
+    // its right operand (`0 = remainder i 100`), before the operator is looked up.
     int64_t a, b;
-    if (!integer_operand(cells[p], &a)) return false;
+    if (!integer_operand(cells[p], &a) || !integer_operand(cells[p + 2], &b)) return false;
     Value& op_word = cells[p + 1];
     const Value* slot = lookup_hinted_from(current_context, op_word);
     if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
     const FastOp fast = native_fast_op(slot->function);
     if (!is_integer_fast_op(fast)) return false;
-    if (!integer_operand(cells[p + 2], &b)) return false;
     if (!fast_integer_op(fast, a, b, out)) return false;
     pos = p + 3;
     return true;
