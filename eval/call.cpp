@@ -148,7 +148,9 @@ struct NativeScope {
 }
 
 Value finish_user_call(Function* f, Context* frame) {
-    Value result = do_block(f->body, f->keeps_context ? current_context : frame);
+    // The caller's guard puts the current context back.
+    if (!f->keeps_context) current_context = frame;
+    Value result = run_block(f->body);
     if (eval_state.signal == SIGNAL_RETURN) {
         eval_state.signal = SIGNAL_NONE;
         result = eval_state.return_value;

@@ -302,6 +302,12 @@ Value eval_call_expression(Function* f, const Value& block, int32_t& pos) {
     return left;
 }
 
+Value run_block(const Value& block) {
+    if (!is_any_block(block.type)) return block;
+    const Value b = block;
+    return run_expressions(b);
+}
+
 Value do_block(const Value& block, Context* ctx) {
     if (!is_any_block(block.type)) return block;
     const Value b = block;

@@ -101,6 +101,9 @@ inline bool eval_integer_block(const Value& b, Value* out) {
 // value is returned unchanged (it is never read as a series).
 Value do_block(const Value& block, Context* ctx);
 inline Value do_block_here(const Value& block) { return do_block(block, current_context); }
+// `do_block` in the current context, for a caller that restores the current context
+// itself however the evaluation ends (function calls).
+Value run_block(const Value& block);
 // A new block of the results of each expression of a block! or paren! from its index;
 // any other value unchanged.
 Value reduce_block(const Value& value);
