@@ -100,10 +100,10 @@ inline bool eval_integer_block(const Value& b, Value* out) {
 // Evaluates a block! or paren! from the head of its buffer with `ctx` current. Any other
 // value is returned unchanged (it is never read as a series).
 Value do_block(const Value& block, Context* ctx);
-inline Value do_block_here(const Value& block) { return do_block(block, current_context); }
-// `do_block` in the current context, for a caller that restores the current context
-// itself however the evaluation ends (function calls).
+// `do_block` in the current context, which every evaluation inside puts back as it found
+// it: nothing to switch or restore.
 Value run_block(const Value& block);
+inline Value do_block_here(const Value& block) { return run_block(block); }
 // A new block of the results of each expression of a block! or paren! from its index;
 // any other value unchanged.
 Value reduce_block(const Value& value);
