@@ -372,6 +372,24 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
 #else
 #define QUARN_NATIVE_GATHER [[gnu::noinline]]
 #endif
+// A native with an integer fast path called with two integers (`remainder x 7`): the
+// arguments are taken into locals and the result computed without a slot frame; any other
+// arguments (or a refinement written after them) go on to the handler as usual.
+QUARN_NATIVE_GATHER Value gather_integer_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
+    const Value a = take_arg(f->arg_kinds[0], block, pos);
+    const Value b = take_arg(f->arg_kinds[1], block, pos);
+    const bool refined = f->refine_count > 0 && refinement_at(block, pos);
+    if (!refined && a.type == T_INTEGER && b.type == T_INTEGER) {
+        Value result;
+        if (fast_integer_op(kind, a.integer, b.integer, &result)) return result;
+    }
+    SlotFrame frame(f->slot_count);
+    frame.cells[0] = a;
+    frame.cells[1] = b;
+    if (refined) gather_refinements(f, frame.cells, block, pos, nullptr, 0);
+    return call_native(f, kind, frame.cells, call_slot_count(f));
+}
+
 QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
     SlotFrame frame(f->slot_count);
     gather_args(f, frame.cells, block, pos);
@@ -393,6 +411,7 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
             }
         }
         if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
+        if (is_integer_fast_op(kind) && f->arg_count == 2) return gather_integer_native(f, kind, block, pos);
         return gather_native(f, kind, block, pos);
     }
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);

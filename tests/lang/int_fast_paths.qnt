@@ -18,6 +18,10 @@
 == [true false true false true false]
 >> apply :add [2 3]
 == 5
+>> reduce [remainder 7.5 2 lesser? 1 2.5 remainder 7 -1 multiply 2 $3 remainder -9223372036854775808 -1 equal? 2 "2"]
+== [1.5 true 0 $6.00 0 false]
+>> add "a" 1
+** Script error: cannot-use add string!
 ;; Other datatypes still go to the natives.
 >> reduce [1 + 2.5 2.5 < 3 1 = 1.0 $1 + 2 "a" < "b" 1:00 + 30]
 == [3.5 true true $3.00 true 1:00:30]
