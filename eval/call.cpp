@@ -350,7 +350,23 @@ Value run_branch(const Value& b) {
 Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
     Value a[3];
     const int n = f->arg_count;
-    for (int i = 0; i < n; ++i) a[i] = take_arg(f->arg_kinds[i], block, pos);
+    a[0] = take_arg(f->arg_kinds[0], block, pos);
+    // The branches are most often literal blocks, which evaluate to themselves (unless an
+    // operator follows the last one): taken as they stand.
+    const Series* s = block.series;
+    if (pos + n - 1 <= s->length && f->arg_kinds[1] == ARG_EVALUATED && (n == 2 || f->arg_kinds[2] == ARG_EVALUATED)) {
+        const Value* cells = series_cells(s) + pos;
+        if (cells[0].type == T_BLOCK && cells[n - 2].type == T_BLOCK && !may_be_operator_at(s, pos + n - 1) &&
+            !(f->refine_count > 0 && refinement_at(block, pos + n - 1))) {
+            pos += n - 1;
+            if (op == FAST_IF && !is_true(a[0])) return make_none();
+            // A copy: running the branch may change the block holding it.
+            const Value chosen = op == FAST_IF || is_true(a[0]) ? cells[0] : cells[1];
+            NativeScope scope(f);
+            return run_branch(chosen);
+        }
+    }
+    for (int i = 1; i < n; ++i) a[i] = take_arg(f->arg_kinds[i], block, pos);
     if (f->refine_count > 0 && refinement_at(block, pos)) {
         SlotFrame frame(f->slot_count);
         for (int i = 0; i < n; ++i) frame.cells[i] = a[i];

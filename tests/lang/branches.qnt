@@ -23,3 +23,19 @@
 == {make error! "attempt to divide by zero"}
 >> n: 0 loop 5 [either odd? n [n: n + 3] [n: n + 1]] n
 == 9
+;; Literal block branches, and the shapes around them that must still be read as usual.
+>> either false [1] [2] + 1
+** Script error: cannot-use add block!
+>> if true [1] + 1
+** Script error: cannot-use add block!
+>> either true [1] 2
+== 1
+>> either false [1] 2
+== 2
+;; A branch that grows the block holding it: the block then runs on into the new items.
+>> b: [either true [loop 100 [append b [99]] length? b] [2]] reduce [do b length? b]
+== [99 104]
+>> f: func [c] [if c [10]] reduce [f true f false]
+== [10 none]
+>> x: 5 reduce [either x > 3 [x * 2] [x] either x > 9 [x * 2] [x]]
+== [10 5]
