@@ -19,6 +19,26 @@ inline void stress_tick() {
     }
 }
 
+// Short-lived small objects should keep reusing the same warm pages. The collector runs
+// when its heap is full, so once a large buffer has made the heap grow (a long string
+// built up), small objects would march through megabytes of fresh pages, each one a page
+// fault, before the next collection. Bytes of small objects are counted here, and once
+// they pass SMALL_BYTES_PER_CHECK the collector is asked how much it has handed out since
+// its last collection: past SMALL_BYTES_BETWEEN_COLLECTIONS, it collects now.
+constexpr size_t SMALL_OBJECT_MAX = 4096;
+constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
+constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
+size_t small_bytes = 0;
+
+[[gnu::noinline]] void collect_if_overdue() {
+    small_bytes = 0;
+    if (GC_get_bytes_since_gc() > SMALL_BYTES_BETWEEN_COLLECTIONS) GC_gcollect();
+}
+
+inline void count_small(size_t bytes) {
+    if (bytes <= SMALL_OBJECT_MAX && (small_bytes += bytes) > SMALL_BYTES_PER_CHECK) collect_if_overdue();
+}
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -46,11 +66,13 @@ void gc_init() {
 
 void* gc_alloc(size_t bytes) {
     stress_tick();
+    count_small(bytes);
     return check(GC_MALLOC(bytes), bytes);
 }
 
 void* gc_alloc_atomic(size_t bytes) {
     stress_tick();
+    count_small(bytes);
     return check(GC_MALLOC_ATOMIC(bytes), bytes);
 }
 

@@ -21,6 +21,20 @@ TEST(Collector, UnreachableSeriesAreReclaimed) {
     EXPECT_LT(after, before + 64u * 1024 * 1024) << "heap grew from " << before << " to " << after;
 }
 
+TEST(Collector, SmallObjectsKeepCollectingBesideALargeBuffer) {
+    // A large live buffer makes the heap grow; short-lived small objects made afterwards
+    // must still be collected every few megabytes, not only once they have filled the
+    // enlarged heap (each fresh page they touch instead costs a page fault).
+    Value big = make_binary(nullptr, 0);
+    series_reserve(big.series, int64_t(48) << 20);
+    GC_gcollect();
+    const size_t collections = GC_get_gc_no();
+    for (int i = 0; i < 500000; ++i) make_string("a short-lived string of about sixty characters, dropped at once");
+    const size_t during = GC_get_gc_no() - collections;
+    EXPECT_GE(during, 5u) << "only " << during << " collections while allocating about 50 MB";
+    EXPECT_GE(big.series->capacity, int32_t(48) << 20);
+}
+
 TEST(Collector, ObjectsHeldByScannedMemorySurvive) {
     // Values reachable only through a block, a context or a gc_vector stay intact across
     // many collections.
