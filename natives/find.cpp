@@ -165,16 +165,26 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
         const Value* pat = block_pattern(v, c.only, len);
         // A string sought without /case can only match a string of its length: the
         // other items are passed over without comparing them.
+        // Of those, one whose first letter differs is passed over too; the others are
+        // compared here as `find_match` would (ASCII letters alike in either case).
         const bool one_string = *len == 1 && pat->type == T_STRING && !c.exact;
         const int32_t text_len = one_string ? value_len(*pat) : 0;
+        const uint8_t* pat_bytes = one_string ? value_bytes(*pat) : nullptr;
+        const uint8_t first = text_len > 0 ? fold_byte(pat_bytes[0]) : 0;
         int64_t found = -1;
         for (int64_t i = from; i + *len <= limit; ++i) {
             if (one_string) {
                 const Value& item = series_cells(s.series)[i];
-                if (item.type != T_STRING || value_len(item) != text_len) {
-                    if (c.match) break;
-                    continue;
+                if (item.type == T_STRING && value_len(item) == text_len) {
+                    const uint8_t* bytes = value_bytes(item);
+                    if (text_len == 0 ||
+                        (fold_byte(bytes[0]) == first && compare_bytes(bytes, text_len, pat_bytes, text_len, true) == 0)) {
+                        found = i;
+                        if (!c.last) break;
+                    }
                 }
+                if (c.match) break;
+                continue;
             }
             if (cells_match(series_cells(s.series) + i, pat, *len, c.exact)) {
                 found = i;

@@ -26,6 +26,16 @@
 == true
 >> select ["xy" 1 "X" 2] "x"
 == 2
+>> find ["bravo" "Alpha" "alphb" "aLPHA"] "alpha"
+== ["Alpha" "alphb" "aLPHA"]
+>> find ["bravo" "ALPHB" "xlpha" "alphA"] "ALPHA"
+== ["alphA"]
+>> reduce [find/match ["Alpha" 1] "alpha" find/match ["xlpha" 1] "alpha" find/last ["ab" "AB" "ba"] "ab"]
+== [[1] none ["AB" "ba"]]
+>> find [1 "" "a"] ""
+== ["" "a"]
+>> find [1 "ab" "AB"] at "xab" 2
+== ["ab" "AB"]
 >> find [a b] []
 == [a b]
 >> find/tail "abcde" "bc"
