@@ -207,9 +207,33 @@ namespace {
     return true;
 }
 
-// An integer operand read directly: an integer value, a word naming one, or a paren of
-// one integer operation (nothing read this way has an effect, so giving up half-way is
-// safe).
+// A path of plain reads ending in an integer: object fields by word (`p/x`) and block
+// items by position (`pos/2`). Anything else, a missing field or a position out of range
+// included, is left to the evaluator (which reports it).
+[[gnu::noinline]] bool integer_path(Value& cell, int64_t* out) {
+    const Series* p = cell.series;
+    if (p->length < 2 || series_cells(p)[0].type != T_WORD) return false;
+    const Value* v = word_lookup_hinted(series_cells(p)[0]);
+    for (int32_t i = 1; v && i < p->length; ++i) {
+        Value& step = series_cells(p)[i];
+        if (v->type == T_OBJECT && step.type == T_WORD) {
+            const int32_t at = ctx_find_word_hinted(v->context, step);
+            v = at >= 0 ? v->context->values + at : nullptr;
+        } else if (v->type == T_BLOCK && step.type == T_INTEGER) {
+            const int64_t n = step.integer;
+            v = n >= 1 && n <= value_len(*v) ? series_cells(v->series) + v->index + (n - 1) : nullptr;
+        } else {
+            return false;
+        }
+    }
+    if (!v || v->type != T_INTEGER) return false;
+    *out = v->integer;
+    return true;
+}
+
+// An integer operand read directly: an integer value, a word naming one, a paren of one
+// integer operation, or a path of plain reads (nothing read this way has an effect, so
+// giving up half-way is safe).
 inline bool integer_operand(Value& cell, int64_t* out) {
     if (cell.type == T_INTEGER) {
         *out = cell.integer;
@@ -223,6 +247,7 @@ inline bool integer_operand(Value& cell, int64_t* out) {
         }
         return false;
     }
+    if (cell.type == T_PATH) return integer_path(cell, out);
     return cell.type == T_PAREN && integer_paren(cell, out);
 }
 
@@ -235,9 +260,9 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     Value* cells = series_cells(s);
     // The shape first, from the items' kinds alone: most expressions that are not of it
     // leave without a lookup.
-    auto may_be_integer = [](const Value& v) {
-        return v.type == T_INTEGER || v.type == T_WORD || v.type == T_PAREN;
-    };
+    constexpr uint64_t INTEGER_KINDS =
+        uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN | uint64_t(1) << T_PATH;
+    auto may_be_integer = [](const Value& v) { return (INTEGER_KINDS >> (v.type & 63)) & 1; };
     if (!may_be_integer(cells[p]) || !may_be_integer(cells[p + 2]) || cells[p + 1].type != T_WORD ||
         may_be_operator_at(s, p + 3))
         return false;

@@ -53,3 +53,19 @@
 ** Script error: divide-by-zero  
 >> i: 3  reduce [remainder 10 + (i * i) 7 (1 + (2 * (3 - 1))) (i + (0.5 * 2))]
 == [5 5 4.0]
+;; Paths read as integer operands: object fields and block items; anything else (a field
+;; holding a function, a word step in a block, a position out of range) as usual.
+>> p: make object! [x: 3 y: 4 f: does [99]] reduce [p/x + p/y p/x * 2 p/f + 1]
+== [7 6 100]
+>> b: [10 20 x 5] reduce [b/2 + 1 (b/1 * b/2) b/x + 1]
+== [21 200 6]
+>> o: make object! [inner: make object! [n: 7] d: 1.5] reduce [o/inner/n + 1 o/d + 1]
+== [8 2.5]
+>> b: next [1 2 3] b/2 + 10
+== 13
+>> b: [10 20] b/5 + 1
+** Script error: out-of-range  
+>> b/0 + 1
+** Script error: out-of-range  
+>> p/z + 1
+** Script error: no-field z 
