@@ -43,5 +43,7 @@ extern const SymInfo* sym_info;
 inline Sym sym_canon(Sym s) { return sym_info[s].canon; }  // canonical (case-folded) id
 inline bool sym_same(Sym a, Sym b) { return a == b || sym_canon(a) == sym_canon(b); }
 inline uint32_t sym_flags(Sym s) { return sym_info[sym_info[s].canon].flags; }
+// The same for a symbol that is itself canonical (a word cell's `canon`): one read.
+inline uint32_t sym_canon_flags(Sym canon) { return sym_info[canon].flags; }
 
 }  // namespace quarn

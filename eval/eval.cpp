@@ -289,7 +289,7 @@ namespace {
         if (pos >= s->length) break;
         Value& next = series_cells(s)[pos];
         // Most words can never name an operator: the flag saves the lookup.
-        if (next.type != T_WORD || !(sym_flags(next.word.canon) & SYM_INFIX)) break;
+        if (next.type != T_WORD || !(sym_canon_flags(next.word.canon) & SYM_INFIX)) break;
         const Value* slot = lookup_hinted_from(current_context, next);
         if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
         Function* op = slot->function;

@@ -51,7 +51,7 @@ Value eval_call_expression(Function* f, const Value& block, int32_t& pos);
 inline bool may_be_operator_at(const Series* s, int32_t pos) {
     if (pos >= s->length) return false;
     const Value& v = series_cells(s)[pos];
-    return v.type == T_WORD && (sym_flags(v.word.canon) & SYM_INFIX);
+    return v.type == T_WORD && (sym_canon_flags(v.word.canon) & SYM_INFIX);
 }
 
 // `a op b` alone: two integers read directly (integer values, words naming integers, or
