@@ -142,10 +142,6 @@ void fill_object(Context* ctx, const Value& spec, bool fields_ready = false) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Objects made again and again from one spec block (`make object! [...]` in a loop)
 // share the array of their field names. The layouts of the last few spec blocks are
 // kept, and each is checked against its block's set-words before it is used, since the

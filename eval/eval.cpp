@@ -334,11 +334,9 @@ Value run_block(const Value& block) {
 }
 
 Value do_block(const Value& block, Context* ctx) {
-    if (!is_any_block(block.type)) return block;
-    const Value b = block;
     Context* saved = current_context;
     current_context = ctx;
-    Value result = run_expressions(b);
+    Value result = run_block(block);
     current_context = saved;
     return result;
 }

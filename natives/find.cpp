@@ -163,10 +163,9 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
     if (from > s.series->length) return -1;
     if (is_any_block(s.type)) {
         const Value* pat = block_pattern(v, c.only, len);
-        // A string sought without /case can only match a string of its length: the
-        // other items are passed over without comparing them.
-        // Of those, one whose first letter differs is passed over too; the others are
-        // compared here as `find_match` would (ASCII letters alike in either case).
+        // A string sought without /case can only match a string of its length whose
+        // first letter is the same in either case: the other items are passed over, and
+        // those are compared here as `find_match` would.
         const bool one_string = *len == 1 && pat->type == T_STRING && !c.exact;
         const int32_t text_len = one_string ? value_len(*pat) : 0;
         const uint8_t* pat_bytes = one_string ? value_bytes(*pat) : nullptr;
