@@ -1,8 +1,9 @@
 // Searching series: find, select, unique, minimum-of and maximum-of.
 //
-// Text searches run in linear time (Boyer-Moore over the bytes, letter case folded unless
-// /case), and `unique` keeps a hash of what it has kept, so neither is quadratic on large
-// inputs. Wildcard patterns (/any, /with) are matched start by start.
+// Text searches move ahead by a table of the needle's bytes, or for long needles run
+// Boyer-Moore (letter case folded unless /case), and `unique` keeps a hash of what it has
+// kept, so neither is quadratic on large inputs. Wildcard patterns (/any, /with) are
+// matched start by start.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,12 +60,11 @@ struct FoldHash {
     size_t operator()(uint8_t x) const { return fold_byte(x); }
 };
 
-// First (or with `last`, last) start in text[from, to) where the needle lies wholly; -1.
+// Long needles: Boyer-Moore, whose good-suffix rule keeps a search of a repetitive needle
+// in repetitive text linear.
 template <class Eq, class Hash>
-int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
+int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
                     int64_t n, bool last) {
-    if (to - from < n) return -1;
-    if (n == 0) return last ? to : from;
     if (!last) {
         std::boyer_moore_searcher<const uint8_t*, Hash, Eq> bm(needle, needle + n);
         const uint8_t* hit = std::search(text + from, text + to, bm);
@@ -76,10 +76,57 @@ int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t
     return hit == R(text + from) ? -1 : (hit.base() - text) - n;
 }
 
+// Needles up to this long take the byte-table search, whose worst case (every window
+// matching all but one byte) costs at most this many comparisons a byte.
+constexpr int64_t SHORT_NEEDLE = 32;
+
+// First (or with `last`, last) start in text[from, to) where the needle lies wholly; -1.
+// Horspool's search: bytes are compared through `key` (letter case folded unless the
+// search is exact), and the window moves by the table's distance for its last byte. The
+// distances are kept in bytes (capped at 255, which only shortens a move), so the table
+// costs one 256-byte fill a search. Used for short needles.
+template <bool Exact>
+int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
+                    int64_t n, bool last) {
+    auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
+    if (to - from < n) return -1;
+    if (n == 0) return last ? to : from;
+    uint8_t move[256];
+    const uint8_t longest = uint8_t(n < 255 ? n : 255);
+    std::memset(move, longest, sizeof move);
+    auto same = [&](const uint8_t* at, const uint8_t* pat, int64_t count) {
+        for (int64_t k = 0; k < count; ++k)
+            if (key(at[k]) != key(pat[k])) return false;
+        return true;
+    };
+    if (!last) {
+        for (int64_t i = 0; i < n - 1; ++i) move[key(needle[i])] = uint8_t(std::min<int64_t>(n - 1 - i, 255));
+        const uint8_t end_key = key(needle[n - 1]);
+        for (int64_t at = from; at <= to - n;) {
+            const uint8_t b = key(text[at + n - 1]);
+            if (b == end_key && same(text + at, needle, n - 1)) return at;
+            at += move[b];
+        }
+        return -1;
+    }
+    // From the end: the window's first byte decides the move.
+    for (int64_t i = n - 1; i > 0; --i) move[key(needle[i])] = uint8_t(std::min<int64_t>(i, 255));
+    const uint8_t first_key = key(needle[0]);
+    for (int64_t at = to - n; at >= from;) {
+        const uint8_t b = key(text[at]);
+        if (b == first_key && same(text + at + 1, needle + 1, n - 1)) return at;
+        at -= move[b];
+    }
+    return -1;
+}
+
 int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
                      int64_t n, bool last, bool exact) {
-    return exact ? search_text<std::equal_to<uint8_t>, std::hash<uint8_t>>(text, from, to, needle, n, last)
-                 : search_text<FoldEq, FoldHash>(text, from, to, needle, n, last);
+    if (n > SHORT_NEEDLE)
+        return exact ? search_long<std::equal_to<uint8_t>, std::hash<uint8_t>>(text, from, to, needle, n, last)
+                     : search_long<FoldEq, FoldHash>(text, from, to, needle, n, last);
+    return exact ? search_text<true>(text, from, to, needle, n, last)
+                 : search_text<false>(text, from, to, needle, n, last);
 }
 
 // Matches a wildcard pattern at text[t..end); the end of the matched text, or -1.

@@ -126,3 +126,13 @@
 == [9 1]
 >> none? maximum-of 5
 == true
+;; Text searches against a search position by position, over texts of four letters in both
+;; cases: needles of every length the table search takes and longer ones, forward and from
+;; the end, with and without /case; a third of the needles are cut from the text.
+>> naive: func [t n last cased /local hit i len] [hit: none i: 1 len: length? n while [i + len - 1 <= length? t] [if either cased [(copy/part at t i len) == n] [(lowercase copy/part at t i len) == lowercase copy n] [hit: i if not last [break]] i: i + 1] hit] ()
+>> random/seed 7 letters: "aAbB" pick-text: func [len /local s] [s: copy "" loop len [append s pick letters random 4] s] ()
+>> found: func [t n last cased /local got] [got: either last [either cased [find/last/case t n] [find/last t n]] [either cased [find/case t n] [find t n]] either got [index? got] [none]] ()
+>> bad: copy [] runs: 0 foreach len [1 2 3 5 8 32 33 40] [loop 40 [t: pick-text len + random 120 n: either 0 = random 3 [copy/part at t random length? t len] [pick-text len] foreach [last cased] [#[false] #[false] #[true] #[false] #[false] #[true] #[true] #[true]] [runs: runs + 1 if (found t n last cased) <> naive t n last cased [append/only bad reduce [t n last cased]]]]] reduce [runs bad]
+== [1280 []]
+>> reduce [index? find/last "xabcABCx" "abc" index? find/last/case "xabcABCx" "abc" index? find "yyyABC" "abc" none? find/case "yyyABC" "abc" index? find/last "abab" "ab"]
+== [5 2 4 true 3]
