@@ -3,8 +3,9 @@
 // A stable merge sort runs over the positions of the items (or records) and the result is
 // written back in one pass at the end. A comparator function that raises an error leaves
 // the series as it was; one that answers inconsistently still gives a permutation of the
-// items, never a lost or repeated one. The items are read from a snapshot, so a comparator
-// that edits the series cannot make the sort read outside it.
+// items, never a lost or repeated one. With a comparator, or keys other than integers, the
+// items are read from a snapshot, so a comparator that edits the series cannot make the
+// sort read outside it; integer keys run no script code and are sorted within the series.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -103,6 +104,31 @@ void sort_integer_keys(std::vector<int32_t>& order, const Value* cells, int32_t 
     for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].pos;
 }
 
+// Puts the records of `cells` (of `size` cells each) in the order `order` gives (the
+// record at position i moves from position order[i]), in place: each cycle of the
+// permutation is followed once, with one record held aside.
+void permute_records(Value* cells, const std::vector<int32_t>& order, int32_t size) {
+    const size_t n = order.size();
+    std::vector<bool> placed(n);
+    Value one;
+    Value* held = size == 1 ? &one : gc_new_array<Value>(size_t(size));
+    auto record = [&](size_t i) { return cells + int64_t(i) * size; };
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start] || size_t(order[start]) == start) continue;
+        std::copy_n(record(start), size, held);
+        for (size_t at = start;;) {
+            placed[at] = true;
+            const size_t from = size_t(order[at]);
+            if (from == start) {
+                std::copy_n(held, size, record(at));
+                break;
+            }
+            std::copy_n(record(from), size, record(at));
+            at = from;
+        }
+    }
+}
+
 // sort series /case /skip size /compare comparator /part length /all /reverse
 void n_sort(Value* r, Value* a, int) {
     const Value& s = a[0];
@@ -132,18 +158,21 @@ void n_sort(Value* r, Value* a, int) {
         }
     }
 
+    std::vector<int32_t> order(static_cast<size_t>(records));
+    if (!sorter.comparator && integer_keys(value_cells(s), records, size, offset)) {
+        // No script code runs while integer keys are sorted: the records are moved within
+        // the series itself.
+        sort_integer_keys(order, value_cells(s), size, offset, sorter.reverse);
+        permute_records(value_cells(s), order, size);
+        return;
+    }
     // The records as they were; the comparator may change the series meanwhile.
     Series* snapshot = series_copy(s.series, s.index, records * size);
     const Value* cells = series_cells(snapshot);
-    std::vector<int32_t> order(static_cast<size_t>(records));
-    if (!sorter.comparator && integer_keys(cells, records, size, offset)) {
-        sort_integer_keys(order, cells, size, offset, sorter.reverse);
-    } else {
-        for (int32_t i = 0; i < records; ++i) order[size_t(i)] = i;
-        merge_sort(order, [&](int32_t x, int32_t y) {
-            return sorter.compare(cells[int64_t(x) * size + offset], cells[int64_t(y) * size + offset]);
-        });
-    }
+    for (int32_t i = 0; i < records; ++i) order[size_t(i)] = i;
+    merge_sort(order, [&](int32_t x, int32_t y) {
+        return sorter.compare(cells[int64_t(x) * size + offset], cells[int64_t(y) * size + offset]);
+    });
 
     Series* target = s.series;
     if (target->length < s.index + records * size) return;  // cut short by the comparator

@@ -56,3 +56,13 @@
 == [3 4 1 5 2 5]
 >> sort/reverse [-9223372036854775808 9223372036854775807 0 -1]
 == [9223372036854775807 0 -1 -9223372036854775808]
+;; Integer keys sorted in place against the comparator's merge sort: blocks with repeated
+;; keys, by items and by records (whose other cells must travel with their keys), up and
+;; down, over a part.
+>> order: func [a b] [either a = b [0] [either a > b [1] [-1]]] random/seed 11 ()
+>> bad: copy [] foreach size [1 2 3] [foreach n [2 3 10 57 300] [b: copy [] loop n * size [append b random 20] foreach rev [#[false] #[true]] [x: copy b y: copy b either rev [sort/skip/reverse x size sort/skip/reverse/compare y size :order] [sort/skip x size sort/skip/compare y size :order] if x <> y [append/only bad reduce [size n rev]]]]] bad
+== []
+>> b: [3 a 1 b 2 c 1 d] sort/skip b 2 b
+== [1 b 1 d 2 c 3 a]
+>> b: [5 4 3 2 1] sort/part next b 3 b
+== [5 2 3 4 1]
