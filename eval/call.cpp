@@ -260,45 +260,52 @@ namespace {
 
 // Refinements: those a path named (taken first, their arguments evaluated), then those
 // written after the arguments (`copy s /part 2`). Kept out of line so the common call
-// does not carry these tables on the stack; callers come here only when a refinement is
-// named, since otherwise every flag and refinement argument is already the none of a
-// fresh slot cell.
+// does not carry this code; callers come here only when a refinement is named, and only
+// with fresh slot cells, whose flags and refinement arguments are already none: just the
+// refinements used are written.
 [[gnu::noinline]] void gather_refinements(Function* f, Value* slots, const Value& block, int32_t& pos,
                                           const Sym* pending, int npending) {
-    int16_t flag_slot[MAX_REFINEMENTS];  // slot counts stay below 600
-    int16_t first_arg[MAX_REFINEMENTS];
-    bool used[MAX_REFINEMENTS] = {};
-    for (int r = 0, s = f->arg_count, a = 0; r < f->refine_count; ++r) {
-        flag_slot[r] = int16_t(s);
-        first_arg[r] = int16_t(a);
-        s += f->refine_arg_counts[r] + 1;
-        a += f->refine_arg_counts[r];
-    }
-    auto find = [&](Sym name) {
+    static_assert(MAX_REFINEMENTS <= 64, "the refinements used are kept as bits");
+    auto find = [f](Sym name) {
         for (int r = 0; r < f->refine_count; ++r)
             if (f->refine_names[r] == name) return r;
         return -1;
     };
+    // Refinement r's flag slot (its arguments follow it), and the position of its first
+    // argument among the arguments of all refinements.
+    auto flag_slot = [f](int r, int* first_arg) {
+        int slot = f->arg_count, arg = 0;
+        for (int k = 0; k < r; ++k) {
+            slot += f->refine_arg_counts[k] + 1;
+            arg += f->refine_arg_counts[k];
+        }
+        *first_arg = arg;
+        return slot;
+    };
+    uint64_t used = 0;
     for (int p = 0; p < npending; ++p) {
-        int r = find(pending[p]);
+        const int r = find(pending[p]);
         if (r < 0) continue;
-        used[r] = true;
+        used |= uint64_t(1) << r;
+        int first_arg;
+        const int flag = flag_slot(r, &first_arg);
+        slots[flag] = make_logic(true);
         for (int j = 0; j < f->refine_arg_counts[r]; ++j)
-            slots[flag_slot[r] + 1 + j] =
-                pos < block.series->length ? eval_expression(block, pos) : make_unset();
+            slots[flag + 1 + j] = pos < block.series->length ? eval_operand(block, pos) : make_unset();
     }
     while (pos < block.series->length) {
         const Value& item = series_cells(block.series)[pos];
         if (item.type != T_REFINEMENT) break;
-        int r = find(item.word.sym);
-        if (r < 0 || used[r]) break;
+        const int r = find(item.word.sym);
+        if (r < 0 || (used >> r & 1)) break;
         ++pos;
-        used[r] = true;
+        used |= uint64_t(1) << r;
+        int first_arg;
+        const int flag = flag_slot(r, &first_arg);
+        slots[flag] = make_logic(true);
         for (int j = 0; j < f->refine_arg_counts[r]; ++j)
-            slots[flag_slot[r] + 1 + j] = take_arg(f->refine_arg_kinds[first_arg[r] + j], block, pos);
+            slots[flag + 1 + j] = take_arg(f->refine_arg_kinds[first_arg + j], block, pos);
     }
-    for (int r = 0; r < f->refine_count; ++r)
-        slots[flag_slot[r]] = used[r] ? make_logic(true) : make_none();
 }
 
 // The number of slots handed to a call of `f`.

@@ -23,3 +23,28 @@
 == [2 12 2]
 >> mold try [foreach o reduce [a make object! [z: 0]] [o/x]]
 == {make error! "x is not a field of the object"}
+;; Refinement slots: each refinement's flag and arguments land in their own slots whether
+;; named in the path (in path order, after the arguments) or written after the arguments.
+;; Arguments of refinements named in the path are evaluated whatever their kinds.
+>> m: func [a /p x /q /r y z /s w] [reduce [a p x q r y z s w]] ()
+>> m 1
+== [1 none none none none none none none none]
+>> m/r 1 2 3
+== [1 none none none true 2 3 none none]
+>> m/s/p 1 2 3
+== [1 true 3 none none none none true 2]
+>> m 1 /q /p 5
+== [1 true 5 true none none none none none]
+>> m/q 1 /r 2 3
+== [1 none none true true 2 3 none none]
+>> reduce [m/q 1 /q]
+== [[1 none none true none none none none none] /q]
+>> m/p/p 1 2 3
+== [1 true 3 none none none none none none]
+>> reduce [m/R 1 2]
+== [[1 none none none none none none none none] 2]
+>> m/s 1 (10 + 1)
+== [1 none none none none none none true 11]
+>> n: func [/k 'w] [w] n/k foo
+** not-defined 'foo' idx=6 len=6 root?=0 near: n: func [/k 'w] [w] n/k foo
+** Script error: not-defined foo 
