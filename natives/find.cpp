@@ -213,25 +213,29 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
         // A string sought without /case can only match a string of its length whose
         // first letter is the same in either case: the other items are passed over, and
         // those are compared here as `find_match` would.
-        const bool one_string = *len == 1 && pat->type == T_STRING && !c.exact;
-        const int32_t text_len = one_string ? value_len(*pat) : 0;
-        const uint8_t* pat_bytes = one_string ? value_bytes(*pat) : nullptr;
-        const uint8_t first = text_len > 0 ? fold_byte(pat_bytes[0]) : 0;
+        if (*len == 1 && pat->type == T_STRING && !c.exact) {
+            const int32_t text_len = value_len(*pat);
+            const uint8_t* pat_bytes = value_bytes(*pat);
+            const uint8_t first = text_len > 0 ? fold_byte(pat_bytes[0]) : 0;
+            auto same_text = [&](const Value& item) {
+                if (item.type != T_STRING || value_len(item) != text_len) return false;
+                const uint8_t* bytes = value_bytes(item);
+                return text_len == 0 ||
+                       (fold_byte(bytes[0]) == first && compare_bytes(bytes, text_len, pat_bytes, text_len, true) == 0);
+            };
+            const Value* cells = series_cells(s.series);
+            if (c.match) return from < limit && same_text(cells[from]) ? from : -1;
+            int64_t found = -1;
+            for (int64_t i = from; i < limit; ++i) {
+                if (same_text(cells[i])) {
+                    found = i;
+                    if (!c.last) break;
+                }
+            }
+            return found;
+        }
         int64_t found = -1;
         for (int64_t i = from; i + *len <= limit; ++i) {
-            if (one_string) {
-                const Value& item = series_cells(s.series)[i];
-                if (item.type == T_STRING && value_len(item) == text_len) {
-                    const uint8_t* bytes = value_bytes(item);
-                    if (text_len == 0 ||
-                        (fold_byte(bytes[0]) == first && compare_bytes(bytes, text_len, pat_bytes, text_len, true) == 0)) {
-                        found = i;
-                        if (!c.last) break;
-                    }
-                }
-                if (c.match) break;
-                continue;
-            }
             if (cells_match(series_cells(s.series) + i, pat, *len, c.exact)) {
                 found = i;
                 if (!c.last) break;

@@ -136,3 +136,6 @@
 == [1280 []]
 >> reduce [index? find/last "xabcABCx" "abc" index? find/last/case "xabcABCx" "abc" index? find "yyyABC" "abc" none? find/case "yyyABC" "abc" index? find/last "abab" "ab"]
 == [5 2 4 true 3]
+;; A string sought in a block within /part, from a later position, with /match and /last.
+>> reduce [find/part next ["a" "b" "B" "c"] "c" 2 find/part next ["a" "b" "B" "c"] "B" 1 find/match next ["a" "B"] "b" find/last/part ["b" "x" "B" "b"] "b" 3 find tail ["a"] "a"]
+== [none ["b" "B" "c"] [] ["B" "b"] none]
