@@ -104,24 +104,46 @@ void name_on_assign(const Value& v, Sym name) {
     }
 }
 
-// The set-word at position `at` of `s`. The cell is read again after the expression ran
-// (which may have moved or changed the block) only to keep the lookup hint it earned.
+// The set-word at position `at` of `s`. Its cell is assigned through once the expression
+// has run, keeping the lookup hint it earns, unless the expression changed the block so
+// that the cell no longer holds that set-word: the word as it was is assigned then.
 Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
-    Value word = series_cells(s)[at];
+    const Value& word = series_cells(s)[at];
     if (settrace_enabled()) settrace(word);
+    const Sym sym = word.word.sym;
+    Context* const binding = word.word.binding;
     Value v;
     if (!may_be_operator_at(block.series, pos + 1) || !eval_integer_infix(block, pos, &v))
         v = eval_expression(block, pos);
-    name_on_assign(v, word.word.sym);
-    note_infix_binding(word.word.sym, v);
-    assign_set_word_hinted(word, v);
+    if (is_any_function(v.type)) {
+        name_on_assign(v, sym);
+        note_infix_binding(sym, v);
+    }
     if (at < s->length) {
         Value& cell = series_cells(s)[at];
-        if (cell.type == T_SET_WORD && cell.word.sym == word.word.sym && cell.word.binding == word.word.binding) {
-            cell.word.hint = word.word.hint;
-            cell.word.hint_stamp = word.word.hint_stamp;
+        if (cell.type == T_SET_WORD && cell.word.sym == sym && cell.word.binding == binding) {
+            // A word whose hint holds names its entry: written at once. (A bound word's
+            // hint is kept within its own context, an unbound word's from the current one.)
+            Value* slot = nullptr;
+            if (binding) {
+                const uint32_t h = cell.word.hint;
+                if (h < uint32_t(binding->count) && binding->names[h].key == cell.word.canon &&
+                    cell.word.hint_stamp == ctx_dup_stamp)
+                    slot = binding->values + h;
+            } else if (current_context) {
+                slot = lookup_by_hint(current_context, cell);
+            }
+            if (slot) {
+                *slot = v;
+                return v;
+            }
+            assign_set_word_hinted(cell, v);
+            return v;
         }
     }
+    Value moved = make_word(T_SET_WORD, sym);
+    moved.word.binding = binding;
+    assign_set_word_hinted(moved, v);
     return v;
 }
 
