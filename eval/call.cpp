@@ -147,10 +147,13 @@ struct NativeScope {
     return result;
 }
 
-Value finish_user_call(Function* f, Context* frame) {
+// Runs the body of a user function with its frame ready. Inlined into its callers, so a
+// call costs no layer of its own nor run_block's.
+[[gnu::always_inline]] inline Value finish_user_call(Function* f, Context* frame) {
     // The caller's guard puts the current context back.
     if (!f->keeps_context) current_context = frame;
-    Value result = run_block(f->body);
+    const Value body = f->body;
+    Value result = is_any_block(body.type) ? run_expressions(body) : body;
     if (eval_state.signal == SIGNAL_RETURN) {
         eval_state.signal = SIGNAL_NONE;
         result = eval_state.return_value;
@@ -190,10 +193,10 @@ Value call_user_lent(Function* f, Context* frame, const Value* slots) {
     return run_lent(f, frame, area);
 }
 
-// Whether calls of `f` can lend its frame the cells the slots were gathered into.
+// Whether calls of `f` can lend its frame the cells the slots were gathered into. (Only
+// the records of user functions, which always have a frame, set `slots_in_frame_order`.)
 inline bool lends_frame(const Function* f) {
-    return !f->is_native && !f->is_routine && f->frame && f->slots_in_frame_order &&
-           f->frame->count >= f->slot_count;
+    return f->slots_in_frame_order && f->frame->count >= f->slot_count;
 }
 
 // How many cells to gather the slots of `f` into: for a function that lends its frame,

@@ -153,18 +153,6 @@ bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 
-// The expressions of a block or paren from the head of its buffer, in the current
-// context: the value of the last (unset for none), stopping early on a signal. Every
-// value but the last is dropped: the loop keeps none of them.
-[[gnu::always_inline]] inline Value run_expressions(const Value& b) {
-    int32_t pos = 0;
-    if (b.series->length == 0 || eval_state.signal != SIGNAL_NONE) return make_unset();
-    for (;;) {
-        Value result = eval_expression(b, pos);
-        if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) return result;
-    }
-}
-
 // A paren runs as `do_block_here` would, without switching contexts.
 [[gnu::noinline]] Value run_paren(const Value& paren) { return run_expressions(paren); }
 

@@ -97,6 +97,18 @@ inline bool eval_integer_block(const Value& b, Value* out) {
     }
     return eval_expression(block, pos);
 }
+// The expressions of a block or paren from the head of its buffer, in the current
+// context: the value of the last (unset for none), stopping early on a signal. Every
+// value but the last is dropped: the loop keeps none of them. (`run_block` for callers
+// that have checked the value is a block or paren and want no call layer of their own.)
+[[gnu::always_inline]] inline Value run_expressions(const Value& b) {
+    int32_t pos = 0;
+    if (b.series->length == 0 || eval_state.signal != SIGNAL_NONE) return make_unset();
+    for (;;) {
+        Value result = eval_expression(b, pos);
+        if (pos >= b.series->length || eval_state.signal != SIGNAL_NONE) return result;
+    }
+}
 // Evaluates a block! or paren! from the head of its buffer with `ctx` current. Any other
 // value is returned unchanged (it is never read as a series).
 Value do_block(const Value& block, Context* ctx);

@@ -56,6 +56,7 @@ struct Function {
     uint8_t keeps_context;
     // Every slot is stored at the frame position of its own number (no name repeated),
     // so a call can lend the frame cells holding the slots as they are (eval/call.cpp).
+    // Set only for user functions, whose records always have a frame.
     uint8_t slots_in_frame_order;
     // A native twin may stand in for calls of this function (eval/twin.h).
     uint8_t has_twin;
