@@ -10,3 +10,14 @@
 >> prin ""
 >> 1
 == 1
+;; Extract with a width that would never reach the tail.
+>> extract [1 2 3] 0
+** Script error: invalid-arg 0 
+>> extract [1 2 3] -2
+** Script error: invalid-arg -2 
+>> extract [1 2 3] [2]
+** Script error: invalid-arg 2 
+>> extract [1 2 3]
+** Script error: invalid-arg unset 
+>> extract/index [1 2 3 4] 2 2
+== [2 4]
