@@ -239,7 +239,8 @@ void n_reverse(Value* r, Value* a, int) {
     int64_t end = v.series->length;
     if (is_true(a[1])) {
         const Value& range = a[2];
-        if (range.type == T_INTEGER) end = int64_t(v.index) + range.integer;
+        // Capped first: a count near the 64-bit limit would overflow the sum.
+        if (range.type == T_INTEGER) end = int64_t(v.index) + std::min<int64_t>(range.integer, v.series->length);
         else if (has_series(range.type)) end = range.index;
     }
     end = std::min<int64_t>(end, v.series->length);

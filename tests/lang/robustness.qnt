@@ -21,3 +21,26 @@
 ** Script error: invalid-arg unset 
 >> extract/index [1 2 3 4] 2 2
 == [2 4]
+;; Counts at the ends of the 64-bit range.
+>> sort/skip/compare [3 1 2 4] 2 -9223372036854775808
+== [2 4 3 1]
+>> sort/skip/compare [3 1 4 2] 2 9223372036854775807
+== [3 1 4 2]
+>> s: "abc" reverse/part next s 9223372036854775807 s
+== "acb"
+;; Dates whose day count wrapped far past any calendar still compare and hash.
+>> d: 1-Jan-2000 + 9223372036854775807 reduce [d = 1-Jan-2000 d < 1-Jan-2000 d = d]
+== [false true true]
+>> length? unique reduce [d 1-Jan-2000 d]
+== 2
+>> d: 1-Jan-2000 d/year: 9223372036854775807 d < 1-Jan-2000
+== true
+;; Date parts set from decimals out of the 64-bit range saturate, as other conversions do.
+>> a: b: 1-Jan-2000 a/year: 1e300 b/year: 9223372036854775807 a = b
+== true
+>> a: b: 1-Jan-2000/1:00 a/time: -1e300 b/time: -9223372036854775808 a = b
+== true
+>> a: b: 1-Jan-2000 a/month: (1e308 * 10) - (1e308 * 10) b/month: 0 a = b
+== true
+>> d: 1-Jan-2000/10:00 d/zone: 9223372036854775807 d
+== 1-Jan-2000/10:00-1:00
