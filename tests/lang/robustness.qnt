@@ -44,3 +44,14 @@
 == true
 >> d: 1-Jan-2000/10:00 d/zone: 9223372036854775807 d
 == 1-Jan-2000/10:00-1:00
+;; Text metrics of faces with coordinates and tab stops at the ends of the 64-bit range.
+>> f: make face [text: "hello"] reduce [caret-to-offset f -9223372036854775808 caret-to-offset f 1]
+== [4x4 4x4]
+>> size-text make face [text: "a b" size: 9223372036854775807x10 para: make para [wrap?: true origin: -5x0]]
+== 19x14
+>> index? offset-to-caret make face [text: "a b" para: make para [origin: -9223372036854775807x0]] 9223372036854775807x0
+== 4
+>> caret-to-offset make face [text: "ab" para: make para [origin: 9223372036854775807x0]] 3
+== 1073741844x2
+>> size-text make face [text: "a^-b" size: 9223372036854775807x10 para: make para [tabs: 9223372036854775807]]
+== 1073741824x28
