@@ -28,6 +28,12 @@
 == [3 1 4 2]
 >> s: "abc" reverse/part next s 9223372036854775807 s
 == "acb"
+>> insert/dup next next "abcd" "x" 9223372036854775807
+** Script error: out-of-memory 144115188075855872 
+>> insert/dup [] [1 2] 4611686018427387904
+** Script error: out-of-memory 4611686018427387872 
+>> head insert/dup next "ab" "xy" 3
+== "axyxyxyb"
 ;; Dates whose day count wrapped far past any calendar still compare and hash.
 >> d: 1-Jan-2000 + 9223372036854775807 reduce [d = 1-Jan-2000 d < 1-Jan-2000 d = d]
 == [false true true]
