@@ -78,10 +78,11 @@ inline int32_t value_len(const Value& v) { return series_len_at(v.series, v.inde
 inline Value* value_cells(const Value& v) { return series_cells(v.series) + v.index; }
 inline char* value_chars(const Value& v) { return series_chars(v.series) + v.index; }
 inline uint8_t* value_bytes(const Value& v) { return series_bytes(v.series) + v.index; }
-// Text of an any-string value from its index (empty when past the end).
+// Text of an any-string value from its index (empty when past the end). An empty text
+// still points at a character, so callers may hand it to memcpy or fwrite as it is.
 inline std::string_view value_text(const Value& v) {
     int32_t n = value_len(v);
-    return n ? std::string_view(value_chars(v), size_t(n)) : std::string_view();
+    return n ? std::string_view(value_chars(v), size_t(n)) : std::string_view("", 0);
 }
 
 }  // namespace quarn

@@ -12,6 +12,7 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "ffi/ffi.h"
+#include "natives/arith.h"
 #include "text/mold.h"
 
 namespace quarn {
@@ -225,7 +226,7 @@ void set_date_part(Value& d, const Value& sel, const Value& val) {
     int64_t y = c.year, m = c.month, day = c.day;
     if (is(sel, p.year) || is(sel, p.month) || is(sel, p.day)) {
         int64_t n = val.type == T_INTEGER ? val.integer
-                    : val.type == T_DECIMAL ? int64_t(val.decimal) : 0;
+                    : val.type == T_DECIMAL ? double_to_int(val.decimal) : 0;
         if (is(sel, p.year)) y = n;
         else if (is(sel, p.month)) m = n;
         else day = n;
@@ -236,7 +237,8 @@ void set_date_part(Value& d, const Value& sel, const Value& val) {
     } else if (is(sel, p.zone)) {
         if (val.type == T_TIME) d.date.zone = int16_t(val.time.seconds / 60);
         else if (val.type == T_DATE) d.date.zone = val.date.zone;
-        else if (val.type == T_INTEGER) d.date.zone = int16_t(val.integer * 60);
+        // Hours to minutes, wrapping as the 16-bit zone does rather than overflowing.
+        else if (val.type == T_INTEGER) d.date.zone = int16_t(uint64_t(val.integer) * 60);
         else raise_error("invalid-arg", "zone");
     } else if (is(sel, p.time)) {
         switch (val.type) {
@@ -250,9 +252,10 @@ void set_date_part(Value& d, const Value& sel, const Value& val) {
             case T_DATE: d.date.seconds = val.date.seconds; d.date.nanos = val.date.nanos; break;
             case T_INTEGER: d.date.seconds = val.integer; d.date.nanos = 0; break;
             case T_DECIMAL: {
+                // Converted saturating, as elsewhere; an infinite or NaN decimal has no fraction.
                 double whole = std::floor(val.decimal);
-                d.date.seconds = int64_t(whole);
-                d.date.nanos = uint32_t((val.decimal - whole) * 1e9);
+                d.date.seconds = double_to_int(whole);
+                d.date.nanos = std::isfinite(whole) ? uint32_t((val.decimal - whole) * 1e9) : 0;
                 break;
             }
             default: raise_error("invalid-arg", "time");

@@ -365,7 +365,10 @@ uint64_t loose_hash(const Value& v) {
         }
         case T_PAIR: return mix(mix(h, uint64_t(v.pair.x)), uint64_t(v.pair.y));
         case T_TIME: return mix(mix(h, uint64_t(v.time.seconds)), v.time.nanos);
-        case T_DATE: return mix(h, uint64_t(v.date.day * 86400 + v.date.seconds - int64_t(v.date.zone) * 60));
+        // The instant as equality compares it, wrapped to 64 bits (the day count may be huge).
+        case T_DATE:
+            return mix(h, uint64_t(v.date.day) * 86400 + uint64_t(v.date.seconds) -
+                              uint64_t(int64_t(v.date.zone) * 60));
         default: return mix(h, v.raw[0]);
     }
 }

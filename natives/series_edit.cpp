@@ -56,7 +56,11 @@ int32_t insert_repeated(Series* target, int32_t pos, const Series* unit, int64_t
     pos = std::clamp(pos, 0, target->length);
     int64_t n = unit->length;
     if (n == 0 || times < 1) return pos;
-    series_reserve(target, int64_t(target->length) + n * times);
+    // A count near 2^63 would overflow the total: it is capped at a size past any series
+    // whose bytes still fit 64 bits, which series_reserve refuses with out-of-memory.
+    constexpr int64_t total_cap = INT64_MAX / 64;
+    series_reserve(target, times > (total_cap - target->length) / n ? total_cap
+                                                                      : target->length + n * times);
     for (int64_t k = 0; k < times; ++k) {
         series_insert_items(target, pos, unit->data, int32_t(n));
         pos += int32_t(n);
@@ -239,7 +243,8 @@ void n_reverse(Value* r, Value* a, int) {
     int64_t end = v.series->length;
     if (is_true(a[1])) {
         const Value& range = a[2];
-        if (range.type == T_INTEGER) end = int64_t(v.index) + range.integer;
+        // Capped first: a count near the 64-bit limit would overflow the sum.
+        if (range.type == T_INTEGER) end = int64_t(v.index) + std::min<int64_t>(range.integer, v.series->length);
         else if (has_series(range.type)) end = range.index;
     }
     end = std::min<int64_t>(end, v.series->length);

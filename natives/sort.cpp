@@ -154,7 +154,7 @@ void n_sort(Value* r, Value* a, int) {
             sorter.slot_count = std::max<int>(2, c.function->slot_count);
             sorter.slots = gc_new_array<Value>(size_t(sorter.slot_count));
         } else if (c.type == T_INTEGER && size > 1) {
-            offset = int32_t(std::clamp<int64_t>(c.integer - 1, 0, size - 1));
+            offset = int32_t(std::clamp<int64_t>(c.integer, 1, size) - 1);
         }
     }
 

@@ -28,6 +28,9 @@ const uint8_t SMALL[95] = {
 
 // Font sizes beyond this are taken as this, so no advance computation can overflow.
 constexpr int64_t SIZE_MAX_METRIC = int64_t(1) << 30;
+// Coordinates, widths and tab stops are kept within the same bound, so the sums and
+// differences of a few of them, and a line's run of advances, stay inside 64 bits.
+int64_t metric(int64_t v) { return std::clamp(v, -SIZE_MAX_METRIC, SIZE_MAX_METRIC); }
 
 const Value* field(const Context* ctx, const char* name) {
     return ctx ? ctx_find(ctx, intern(name)) : nullptr;
@@ -38,7 +41,7 @@ const Context* object_field(const Context* ctx, const char* name) {
 }
 void pair_field(const Context* ctx, const char* name, int64_t* x, int64_t* y) {
     const Value* v = field(ctx, name);
-    if (v && v->type == T_PAIR) { *x = v->pair.x; *y = v->pair.y; }
+    if (v && v->type == T_PAIR) { *x = metric(v->pair.x); *y = metric(v->pair.y); }
     else { *x = 0; *y = 0; }
 }
 // The face's text when it is a string (its value), else null.
@@ -114,7 +117,7 @@ Value size_text(const Context* face) {
     if (const Context* para = object_field(face, "para")) {
         const Value* tabs = field(para, "tabs");
         // A tab width that is not above 0 would divide by zero: the default is kept.
-        if (tabs && tabs->type == T_INTEGER && tabs->integer > 0) tab = tabs->integer;
+        if (tabs && tabs->type == T_INTEGER && tabs->integer > 0) tab = metric(tabs->integer);
         const Value* w = field(para, "wrap?");
         const Value* fsize = field(face, "size");
         if (w && w->type == T_LOGIC && w->logic && fsize && fsize->type == T_PAIR && fsize->pair.x > 8) {
@@ -122,7 +125,7 @@ Value size_text(const Context* face) {
             pair_field(para, "origin", &ox, &oy);
             pair_field(para, "margin", &mx, &my);
             wrap = true;
-            wrap_width = std::max<int64_t>(16, fsize->pair.x - ox - mx);
+            wrap_width = std::max<int64_t>(16, metric(fsize->pair.x) - ox - mx);
         }
     }
 
@@ -179,8 +182,8 @@ Value offset_to_caret(const Context* face, const Value& offset) {
     const std::string_view text = value_text(result);
     int64_t ox, oy;
     text_origin(face, &ox, &oy);
-    const int64_t x = (offset.type == T_PAIR ? offset.pair.x : 0) - ox;
-    const int64_t y = (offset.type == T_PAIR ? offset.pair.y : 0) - oy;
+    const int64_t x = (offset.type == T_PAIR ? metric(offset.pair.x) : 0) - ox;
+    const int64_t y = (offset.type == T_PAIR ? metric(offset.pair.y) : 0) - oy;
     const int64_t size = font_size(face);
     const bool mono = font_is_mono(face);
     int64_t line = std::max<int64_t>(0, y) / line_height(size);
@@ -203,7 +206,7 @@ Value caret_to_offset(const Context* face, const Value& caret) {
     int64_t ox, oy;
     text_origin(face, &ox, &oy);
     int64_t pos;
-    if (caret.type == T_INTEGER) pos = caret.integer - 1;
+    if (caret.type == T_INTEGER) pos = caret.integer > 0 ? caret.integer - 1 : 0;  // clamped below
     else if (caret.type == T_STRING && caret.series == tv->series) pos = caret.index;
     else return make_pair(ox, oy);
     const std::string_view text = value_text(*tv);
