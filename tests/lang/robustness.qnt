@@ -19,8 +19,12 @@
 ** Script error: invalid-arg 2 
 >> extract [1 2 3]
 ** Script error: invalid-arg unset 
+>> extract [1 2 3] 0.5
+** Script error: invalid-arg 0.5 
 >> extract/index [1 2 3 4] 2 2
 == [2 4]
+>> extract [1 2 3 4 5] 2.5
+== [1 3 5]
 ;; Counts at the ends of the 64-bit range.
 >> sort/skip/compare [3 1 2 4] 2 -9223372036854775808
 == [2 4 3 1]
