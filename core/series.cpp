@@ -119,7 +119,7 @@ void series_insert_items(Series* s, int32_t position, const void* items, int32_t
     }
     series_reserve(s, int64_t(s->length) + count);
     char* at = static_cast<char*>(s->data) + size_t(position) * item;
-    std::memmove(at + bytes, at, size_t(s->length - position) * item);
+    if (position < s->length) std::memmove(at + bytes, at, size_t(s->length - position) * item);
     std::memcpy(at, src, bytes);
     s->length += count;
     terminate(s);
