@@ -195,7 +195,7 @@ Value* lookup_and_hint(const Context* start, Value& word) {
     return nullptr;
 }
 
-void assign_set_word_hinted(Value& word, const Value& v) {
+void assign_set_word_looked_up(Value& word, const Value& v) {
     Context* b = word.word.binding;
     if (!b) {
         // An unbound word overwrites the first entry found from the current context.

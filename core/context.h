@@ -187,11 +187,16 @@ inline Value* lookup_hinted_from(const Context* start, Value& word) {
 }
 // Position of the word's name in `ctx` itself (parents are not searched; object fields
 // named in paths), by the word's hint when it holds, else found and hinted; -1 if absent.
-inline int32_t ctx_find_word_hinted(const Context* ctx, Value& word) {
+// The position the word's hint gives in `ctx` itself when it holds there, else -1 (a
+// depth above 0 makes the hint too large to pass).
+inline int32_t ctx_hinted_position(const Context* ctx, const Value& word) {
     const uint32_t h = word.word.hint;
-    if (h < uint32_t(ctx->count) && ctx->names[h].key == word.word.canon &&
-        word.word.hint_stamp == ctx_dup_stamp)
-        return int32_t(h);  // a depth above 0 makes h too large to pass
+    return h < uint32_t(ctx->count) && ctx->names[h].key == word.word.canon && word.word.hint_stamp == ctx_dup_stamp
+               ? int32_t(h)
+               : -1;
+}
+inline int32_t ctx_find_word_hinted(const Context* ctx, Value& word) {
+    if (const int32_t h = ctx_hinted_position(ctx, word); h >= 0) return h;
     const int32_t i = ctx_find_key(ctx, word.word.canon);
     if (i >= 0) ctx_record_hint(word, i, 0);
     return i;
@@ -212,7 +217,22 @@ inline Value* word_lookup(const Value& word) {
 // found from the current context upwards, else appends to the root context.
 void assign_set_word(const Value& word, const Value& v);
 // The same for a set-word cell of a block being evaluated, using and keeping its hint.
-void assign_set_word_hinted(Value& word, const Value& v);
+// A hint that holds names the entry at once (a bound word's within its own context, an
+// unbound word's from the current one); otherwise the word is looked up.
+void assign_set_word_looked_up(Value& word, const Value& v);
+inline void assign_set_word_hinted(Value& word, const Value& v) {
+    Value* slot = nullptr;
+    if (Context* b = word.word.binding) {
+        if (const int32_t h = ctx_hinted_position(b, word); h >= 0) slot = b->values + h;
+    } else if (current_context) {
+        slot = lookup_by_hint(current_context, word);
+    }
+    if (slot) {
+        *slot = v;
+        return;
+    }
+    assign_set_word_looked_up(word, v);
+}
 // Assignment by `set`: like the above, but a bound word also searches the binding
 // context's ancestors before appending to the binding context.
 void assign_set(const Value& word, const Value& v);

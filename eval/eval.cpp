@@ -122,21 +122,6 @@ Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
     if (at < s->length) {
         Value& cell = series_cells(s)[at];
         if (cell.type == T_SET_WORD && cell.word.sym == sym && cell.word.binding == binding) {
-            // A word whose hint holds names its entry: written at once. (A bound word's
-            // hint is kept within its own context, an unbound word's from the current one.)
-            Value* slot = nullptr;
-            if (binding) {
-                const uint32_t h = cell.word.hint;
-                if (h < uint32_t(binding->count) && binding->names[h].key == cell.word.canon &&
-                    cell.word.hint_stamp == ctx_dup_stamp)
-                    slot = binding->values + h;
-            } else if (current_context) {
-                slot = lookup_by_hint(current_context, cell);
-            }
-            if (slot) {
-                *slot = v;
-                return v;
-            }
             assign_set_word_hinted(cell, v);
             return v;
         }
