@@ -29,12 +29,6 @@ int compare_int_decimal(int64_t i, double d) {
 
 bool is_text_series(int t) { return is_any_string(t) || t == T_BINARY; }
 
-// The instant of a date in seconds, in 128 bits: date arithmetic wraps the day count
-// anywhere in the 64-bit range, where its seconds no longer fit 64 bits.
-__int128 date_instant(const Value& v) {
-    return __int128(v.date.day) * 86400 + v.date.seconds - int64_t(v.date.zone) * 60;
-}
-
 bool equal_same_type(const Value& a, const Value& b, bool strict, int depth);
 
 bool blocks_equal(const Value& a, const Value& b, bool strict, int depth) {

@@ -27,6 +27,12 @@ bool find_match(const Value& item, const Value& value, bool exact_case);
 
 constexpr int COMPARE_DEPTH_MAX = 2000;
 
+// The instant of a date in seconds, as dates compare, in 128 bits: date arithmetic wraps
+// the day count anywhere in the 64-bit range, where its seconds no longer fit 64 bits.
+inline __int128 date_instant(const Value& v) {
+    return __int128(v.date.day) * 86400 + v.date.seconds - int64_t(v.date.zone) * 60;
+}
+
 // ASCII lower case of one byte.
 inline uint8_t fold_byte(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
 // Byte-wise three-way comparison of two texts, lower-casing ASCII letters when `fold`;

@@ -80,17 +80,15 @@ int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t
 // matching all but one byte) costs at most this many comparisons a byte.
 constexpr int64_t SHORT_NEEDLE = 32;
 
-// First (or with `last`, last) start in text[from, to) where the needle lies wholly; -1.
-// Horspool's search: bytes are compared through `key` (letter case folded unless the
-// search is exact), and the window moves by the table's distance for its last byte. The
-// distances are kept in bytes (capped at 255, which only shortens a move), so the table
-// costs one 256-byte fill a search. Used for short needles.
+// First (or with `last`, last) start in text[from, to) where a needle of 1 to 32 bytes
+// lies wholly; -1. Horspool's search: bytes are compared through `key` (letter case
+// folded unless the search is exact), and the window moves by the table's distance for
+// its last byte. The distances are kept in bytes (capped at 255, which only shortens a
+// move), so the table costs one 256-byte fill a search.
 template <bool Exact>
 int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
                     int64_t n, bool last) {
     auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
-    if (to - from < n) return -1;
-    if (n == 0) return last ? to : from;
     uint8_t move[256];
     const uint8_t longest = uint8_t(n < 255 ? n : 255);
     std::memset(move, longest, sizeof move);
@@ -122,6 +120,8 @@ int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t
 
 int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
                      int64_t n, bool last, bool exact) {
+    if (to - from < n) return -1;
+    if (n == 0) return last ? to : from;
     if (n > SHORT_NEEDLE)
         return exact ? search_long<std::equal_to<uint8_t>, std::hash<uint8_t>>(text, from, to, needle, n, last)
                      : search_long<FoldEq, FoldHash>(text, from, to, needle, n, last);
@@ -365,10 +365,7 @@ uint64_t loose_hash(const Value& v) {
         }
         case T_PAIR: return mix(mix(h, uint64_t(v.pair.x)), uint64_t(v.pair.y));
         case T_TIME: return mix(mix(h, uint64_t(v.time.seconds)), v.time.nanos);
-        // The instant as equality compares it, wrapped to 64 bits (the day count may be huge).
-        case T_DATE:
-            return mix(h, uint64_t(v.date.day) * 86400 + uint64_t(v.date.seconds) -
-                              uint64_t(int64_t(v.date.zone) * 60));
+        case T_DATE: return mix(h, uint64_t(date_instant(v)));  // as equality compares it
         default: return mix(h, v.raw[0]);
     }
 }
