@@ -47,6 +47,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quarn {
 
 // Datatype codes. The numbering is part of the language (it shows through `datatypes`).
@@ -199,9 +203,14 @@ inline bool is_true(const Value& v) {
 // the payload.
 static_assert(std::endian::native == std::endian::little, "cell words assume little-endian layout");
 inline Value make_cell(uint64_t header, uint64_t p0, uint64_t p1 = 0, uint64_t p2 = 0) {
-    const uint64_t words[4] = {header, p0, p1, p2};
     Value v;
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v), _mm_set_epi64x(int64_t(p0), int64_t(header)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&v) + 1, _mm_set_epi64x(int64_t(p2), int64_t(p1)));
+#else
+    const uint64_t words[4] = {header, p0, p1, p2};
     std::memcpy(static_cast<void*>(&v), words, sizeof v);
+#endif
     return v;
 }
 
