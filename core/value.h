@@ -195,9 +195,9 @@ inline bool is_true(const Value& v) {
 // ---- constructors ------------------------------------------------------------------------
 // Each returns a fresh cell with every unused field zero.
 
-// The scalar constructors assemble the cell as four 64-bit words and copy them in at
-// once: the compiler then builds the cell in registers. (Zero-filling a cell in memory and
-// then storing single fields into it makes the next whole-cell copy wait for those narrow
+// The scalar constructors assemble the cell in registers and store it as two 16-byte
+// halves, the width every whole-cell copy reads it with. (A cell stored field by field,
+// or even as four 64-bit words, makes the next whole-cell copy wait for those narrow
 // stores to drain, which on the evaluator's paths cost more than the work itself.)
 // Word 0 is the header (type in its low byte; length, flags and index zero), words 1 to 3
 // the payload.
