@@ -345,13 +345,15 @@ struct PendingRefinements {
 }
 
 // A branch block as `do_block_here` runs it; a block of one item (`[n]`, `[none]`) is
-// that one operand, read without running the block.
+// that one operand, read without running the block. `b` is the caller's own copy, which
+// nothing the branch runs can change: its expressions run here, with no layer between.
 Value run_branch(const Value& b) {
-    if (is_any_block(b.type) && b.series->length == 1 && eval_state.signal == SIGNAL_NONE) {
+    if (!is_any_block(b.type)) return b;
+    if (b.series->length == 1 && eval_state.signal == SIGNAL_NONE) {
         int32_t pos = 0;
         return eval_operand(b, pos);
     }
-    return do_block_here(b);
+    return run_expressions(b);
 }
 
 // `if` and `either` run here: the arguments are gathered as for any call, then the chosen

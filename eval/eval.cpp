@@ -138,9 +138,6 @@ bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 
-// A paren runs as `do_block_here` would, without switching contexts.
-[[gnu::noinline]] Value run_paren(const Value& paren) { return run_expressions(paren); }
-
 // One item: the body of eval_next, inlined into eval_expression so that evaluating an
 // expression's first item costs no extra call.
 [[gnu::always_inline]] inline Value eval_item(const Value& block, int32_t& pos) {
@@ -174,10 +171,11 @@ namespace {
             return w;
         }
         case T_PAREN: {
-            // `(a op b)` of two integers is computed without running the paren as a block.
+            // `(a op b)` of two integers is computed without running the paren as a block;
+            // any other paren runs here (as `do_block_here` would, on the copy `item`).
             Value v;
             if (eval_integer_block(item, &v)) return v;
-            return run_paren(item);
+            return run_expressions(item);
         }
         case T_PATH: return eval_path(item, block, pos);
         case T_SET_PATH: return eval_set_path(item, block, pos);

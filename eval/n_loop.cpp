@@ -23,10 +23,12 @@ struct LoopRuns {
     bool may_run() const { return limit == 0 || (limit > 0 && runs < limit); }
 };
 
-// Runs the body once; false when the loop has to stop.
+// Runs the body once; false when the loop has to stop. (`body` is the loop native's
+// argument slot, which no script code can reach: its expressions run with no layer
+// between.)
 bool run_body(Value* result, const Value& body, LoopRuns& runs) {
     ++runs.runs;
-    *result = do_block_here(body);
+    *result = is_any_block(body.type) ? run_expressions(body) : body;
     if (eval_state.signal == SIGNAL_BREAK) {
         eval_state.signal = SIGNAL_NONE;
         return false;
