@@ -146,8 +146,7 @@ void throw_value(const Value& v) {
 }
 
 TrapScope::TrapScope(bool traps_errors, bool catches_throws)
-    : errors_(error_traps), catches_(catch_traps), context_(current_context),
-      depth_(eval_state.depth) {
+    : errors_(error_traps), catches_(catch_traps), context_(current_context) {
     if (traps_errors) ++error_traps;
     if (catches_throws) ++catch_traps;
 }
@@ -156,7 +155,6 @@ TrapScope::~TrapScope() {
     error_traps = errors_;
     catch_traps = catches_;
     current_context = context_;
-    eval_state.depth = depth_;
 }
 
 Value make_error_from_last(Series* near) {

@@ -80,7 +80,6 @@ private:
     int errors_;
     int catches_;
     Context* context_;
-    int64_t depth_;
 };
 
 // The error! value `try` makes from the last error; `near` is the trapped block's buffer.

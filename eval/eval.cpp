@@ -23,45 +23,49 @@ namespace {
 
 // Lowest address evaluation may reach before `stack-overflow` is raised. It starts above
 // every address, so the first check takes the slow path, which computes it from the
-// thread's stack bounds (null when they cannot be read: then only the depth limit holds).
+// thread's stack bounds.
 const char* stack_floor = reinterpret_cast<const char*>(~uintptr_t(0));
 bool stack_floor_known = false;
 
-void find_stack_floor() {
+// `frame` is the frame of the first check, near the top of the stack.
+void find_stack_floor(const void* frame) {
     stack_floor_known = true;
-    stack_floor = nullptr;
     pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* low = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
-        size_t reserve = size / 8;
-        if (reserve < STACK_RESERVE_MIN) reserve = STACK_RESERVE_MIN;
-        if (reserve < size) stack_floor = static_cast<const char*>(low) + reserve;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        size_t size = 0;
+        const bool known = pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0;
+        pthread_attr_destroy(&attr);
+        if (known) {
+            size_t reserve = size / 8;
+            if (reserve < STACK_RESERVE_MIN) reserve = STACK_RESERVE_MIN;
+            stack_floor = reserve < size ? static_cast<const char*>(low) + reserve : static_cast<const char*>(low) + size;
+            return;
+        }
     }
-    pthread_attr_destroy(&attr);
+    // Bounds that cannot be read: evaluation may use STACK_BUDGET_UNKNOWN below this frame.
+    const uintptr_t top = reinterpret_cast<uintptr_t>(frame);
+    stack_floor = reinterpret_cast<const char*>(top > STACK_BUDGET_UNKNOWN ? top - STACK_BUDGET_UNKNOWN : 0);
 }
 
 // Out of line: whether a frame that compared below the floor really is (the first check
 // finds the floor).
 [[gnu::noinline]] bool frame_below_known_floor(const void* frame) {
-    if (!stack_floor_known) find_stack_floor();
-    return stack_floor && static_cast<const char*>(frame) < stack_floor;
+    if (!stack_floor_known) find_stack_floor(frame);
+    return static_cast<const char*>(frame) < stack_floor;
 }
 
 inline bool frame_below_floor(const void* frame) {
     return static_cast<const char*>(frame) < stack_floor && frame_below_known_floor(frame);
 }
 
-// Counts one level of nested evaluation for as long as it lives.
+// Raises `stack-overflow` when evaluation has nested so deep that its frame lies within
+// the reserve at the end of the stack. (The stack itself is the count of nesting: nothing
+// needs undoing when an error unwinds it.)
 struct DepthGuard {
     DepthGuard() {
-        if (++eval_state.depth > EVAL_DEPTH_MAX || frame_below_floor(__builtin_frame_address(0))) {
-            --eval_state.depth;
-            raise_error("stack-overflow");
-        }
+        if (frame_below_floor(__builtin_frame_address(0))) raise_error("stack-overflow");
     }
-    ~DepthGuard() { --eval_state.depth; }
 };
 
 // ---- diagnostics -------------------------------------------------------------------------

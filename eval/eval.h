@@ -35,8 +35,6 @@ struct EvalState {
     // Pending refinements.
     int pending_count;
     Sym pending[32];
-    // Nesting of evaluations, for the stack guard.
-    int64_t depth;
 };
 extern EvalState eval_state;
 
@@ -123,9 +121,9 @@ Value reduce_block(const Value& value);
 // Stack guard: evaluation nested so deep that less than this much of the thread's stack
 // is left raises `stack-overflow`.
 constexpr size_t STACK_RESERVE_MIN = 256 * 1024;
-// How many evaluations may nest at most, whatever the stack (the guard for threads whose
-// stack bounds cannot be read).
-constexpr int64_t EVAL_DEPTH_MAX = 100000;
+// How much stack evaluation may use below its first frame on a thread whose stack bounds
+// cannot be read.
+constexpr uintptr_t STACK_BUDGET_UNKNOWN = 1024 * 1024;
 // Whether the caller's frame lies within the reserve at the end of the thread's stack
 // (other recursive walkers, such as parse, stop there too).
 bool near_stack_end();
