@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <gc/gc_mark.h>
 
 namespace quarn {
 
@@ -39,6 +42,13 @@ inline void count_small(size_t bytes) {
     if (bytes <= SMALL_OBJECT_MAX && (small_bytes += bytes) > SMALL_BYTES_PER_CHECK) collect_if_overdue();
 }
 
+// Scanned memory the collector hands out without clearing it, for buffers that grow: their
+// old content is copied in and the rest cleared here, instead of the collector clearing it
+// all first. Only worth it for large buffers, where the clearing is a pass over memory.
+constexpr size_t GROW_UNCLEARED_MIN = 64 * 1024;
+unsigned uncleared_kind = 0;
+bool uncleared_ready = false;
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -55,6 +65,10 @@ void gc_init() {
     // collections for the same peak memory, now that code blocks are read at their exact
     // size. (The collector's own GC_FREE_SPACE_DIVISOR setting still wins.)
     if (!std::getenv("GC_FREE_SPACE_DIVISOR")) GC_set_free_space_divisor(2);
+    // Laid out like the collector's ordinary scanned kind (scanned conservatively over the
+    // whole object), but not cleared.
+    uncleared_kind = GC_new_kind(GC_new_free_list(), GC_DS_LENGTH, 1, 0);
+    uncleared_ready = true;
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {
@@ -79,6 +93,18 @@ void* gc_alloc_atomic(size_t bytes) {
 void* gc_realloc(void* p, size_t bytes) {
     stress_tick();
     return check(GC_REALLOC(p, bytes), bytes);
+}
+
+void* gc_grow_scanned(void* p, size_t used, size_t bytes) {
+    if (!uncleared_ready || bytes < GROW_UNCLEARED_MIN || used > bytes) return gc_realloc(p, bytes);
+    stress_tick();
+    // Nothing allocates between here and the end, so no collection sees the new memory
+    // before it holds the old content and zeros.
+    void* q = check(GC_generic_malloc(bytes, int(uncleared_kind)), bytes);
+    std::memcpy(q, p, used);
+    std::memset(static_cast<char*>(q) + used, 0, bytes - used);
+    GC_FREE(p);  // as a reallocation does: the old storage is given back at once
+    return q;
 }
 
 void gc_set_out_of_memory_handler(OutOfMemoryHandler handler) { oom_handler = handler; }

@@ -31,6 +31,9 @@ void* gc_alloc(size_t bytes);
 void* gc_alloc_atomic(size_t bytes);
 // Resizes memory from either of the above, keeping its kind and content.
 void* gc_realloc(void* p, size_t bytes);
+// Grows scanned memory `p` to `bytes`, of which the first `used` are kept and the rest
+// zero-filled (the whole new size is scanned). The old memory is freed, as by gc_realloc.
+void* gc_grow_scanned(void* p, size_t used, size_t bytes);
 
 template <class T>
 T* gc_new_array(size_t count) { return static_cast<T*>(gc_alloc(count * sizeof(T))); }

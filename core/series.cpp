@@ -56,11 +56,11 @@ Series* series_new(SeriesKind kind, int32_t capacity) {
 }
 
 void series_resize_storage(Series* s, size_t bytes) {
+    size_t old = storage_bytes(SeriesKind(s->kind), s->capacity);
     if (!storage_is_inline(s)) {
-        s->data = gc_realloc(s->data, bytes);
+        s->data = s->kind == SK_CELLS && bytes > old ? gc_grow_scanned(s->data, old, bytes) : gc_realloc(s->data, bytes);
         return;
     }
-    size_t old = storage_bytes(SeriesKind(s->kind), s->capacity);
     void* data = s->kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
     std::memcpy(data, s->data, old < bytes ? old : bytes);
     s->data = data;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/context.h"
 #include "core/gc.h"
 #include "core/series.h"
@@ -55,6 +57,28 @@ TEST(Collector, ObjectsHeldByScannedMemorySurvive) {
         ASSERT_EQ(value_text(series_cells(block.series)[i]), text);
         ASSERT_EQ(value_text(*ctx_find(ctx, text)), text);
     }
+}
+
+TEST(Collector, GrownScannedMemoryKeepsItsContentAndClearsTheRest) {
+    // Large scanned buffers grow into memory the collector does not clear: memory just
+    // freed, full of other bytes, must come back as the old content and then zeros.
+    for (size_t used : {size_t(4) << 10, size_t(96) << 10, size_t(1) << 20}) {
+        const size_t bytes = used * 2 + 4096;
+        auto* dirty = static_cast<unsigned char*>(gc_alloc(bytes));
+        std::memset(dirty, 0xCD, bytes);
+        GC_FREE(dirty);
+        auto* old = static_cast<unsigned char*>(gc_alloc(used));
+        for (size_t i = 0; i < used; ++i) old[i] = static_cast<unsigned char>(i * 7 + 1);
+        auto* grown = static_cast<unsigned char*>(gc_grow_scanned(old, used, bytes));
+        for (size_t i = 0; i < used; ++i) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 7 + 1)) << used << " at " << i;
+        for (size_t i = used; i < bytes; ++i) ASSERT_EQ(grown[i], 0) << used << " at " << i;
+    }
+    // A block grown far past that size keeps every cell, and the cells after its length
+    // read as none.
+    Series* s = series_new(SK_CELLS, 4);
+    for (int i = 0; i < 20000; ++i) series_append_cell(s, make_integer(i));
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(series_cells(s)[i].integer, i);
+    for (int32_t i = s->length; i < s->capacity; ++i) ASSERT_EQ(series_cells(s)[i].type, T_NONE) << i;
 }
 
 }  // namespace
