@@ -27,6 +27,41 @@ inline void terminate(Series* s) {
     if (s->kind == SK_CHARS) series_chars(s)[s->length] = 0;
 }
 
+// memmove for the few bytes most insertions bring (a character, a short text, a cell),
+// without a library call: every load comes before the first store.
+inline void move_small(void* to, const void* from, size_t n) {
+    char* d = static_cast<char*>(to);
+    const char* f = static_cast<const char*>(from);
+    if (n <= 16) {
+        if (n >= 8) {
+            uint64_t x, y;
+            std::memcpy(&x, f, 8);
+            std::memcpy(&y, f + n - 8, 8);
+            std::memcpy(d, &x, 8);
+            std::memcpy(d + n - 8, &y, 8);
+        } else if (n >= 4) {
+            uint32_t x, y;
+            std::memcpy(&x, f, 4);
+            std::memcpy(&y, f + n - 4, 4);
+            std::memcpy(d, &x, 4);
+            std::memcpy(d + n - 4, &y, 4);
+        } else if (n > 0) {
+            const char x = f[0], y = f[n / 2], z = f[n - 1];
+            d[0] = x;
+            d[n / 2] = y;
+            d[n - 1] = z;
+        }
+    } else if (n <= 32) {
+        uint64_t x[2], y[2];
+        std::memcpy(x, f, 16);
+        std::memcpy(y, f + n - 16, 16);
+        std::memcpy(d, x, 16);
+        std::memcpy(d + n - 16, y, 16);
+    } else {
+        std::memmove(d, f, n);
+    }
+}
+
 // Small buffers share one allocation with their record (most series are small and many
 // are short-lived); the storage moves out to an allocation of its own when it grows.
 constexpr size_t INLINE_STORAGE_MAX = 512;
@@ -103,8 +138,10 @@ void series_insert(Series* s, int32_t position, const Value& cell) {
     }
 }
 
-void series_insert_items(Series* s, int32_t position, const void* items, int32_t count) {
-    if (count <= 0) return;
+namespace {
+
+// series_insert_items anywhere but at the tail of a buffer with room.
+[[gnu::noinline]] void insert_moving(Series* s, int32_t position, const void* items, int32_t count) {
     position = std::clamp(position, 0, s->length);
     size_t item = size_t(series_item_size(s));
     size_t bytes = size_t(count) * item;
@@ -121,6 +158,19 @@ void series_insert_items(Series* s, int32_t position, const void* items, int32_t
     char* at = static_cast<char*>(s->data) + size_t(position) * item;
     if (position < s->length) std::memmove(at + bytes, at, size_t(s->length - position) * item);
     std::memcpy(at, src, bytes);
+    s->length += count;
+    terminate(s);
+}
+
+}  // namespace
+
+void series_insert_items(Series* s, int32_t position, const void* items, int32_t count) {
+    if (count <= 0) return;
+    if (position < s->length || count > s->capacity - s->length) return insert_moving(s, position, items, count);
+    // At the tail, with room: nothing moves, so a source inside the buffer (before the
+    // tail) stays where it is and needs no copy of its own.
+    const size_t item = size_t(series_item_size(s));
+    move_small(static_cast<char*>(s->data) + size_t(s->length) * item, items, size_t(count) * item);
     s->length += count;
     terminate(s);
 }

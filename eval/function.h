@@ -40,6 +40,8 @@ constexpr int MAX_PENDING_REFINEMENTS = 32;
 // number of slots gathered; slots past it read as none.
 using NativeHandler = void (*)(Value* result, Value* args, int count);
 
+struct Twin;  // eval/twin.cpp
+
 struct Function {
     int32_t refs;
     Sym name;            // first word it was assigned to, or its table row; 0 until set
@@ -84,6 +86,9 @@ struct Function {
     // function the frame position each slot is stored into.
     int32_t slot_count;
     int32_t* slot_pos;
+
+    // The native twin linked to this record, while `has_twin` is set (eval/twin.h).
+    Twin* twin;
 };
 
 // ---- the native table --------------------------------------------------------------------

@@ -66,12 +66,9 @@ struct WatchedSeries {
 
 // A word of the body that is not an argument, and what it named then. `word` is a copy
 // of the body's cell (the guard compares the cells, so the copy binds the same way).
-// `found_in` and `at` are where a lookup found it last.
 struct WatchedWord {
     Value word;
     Value named;
-    const Context* found_in;
-    int32_t at;
 };
 
 // A context that lookups of watched words pass on their way (it lacked their names), with
@@ -80,27 +77,62 @@ struct PassedContext {
     const Context* context;
     uint64_t key_bits;
 };
-constexpr int MAX_PASSED = 4;
+constexpr int MAX_PASSED = 4;  // (even: the guard takes them by twos)
 
+// A watched word as the guard checks it where a lookup found it last: the entry's
+// position there and canonical id, and the first 16 bytes of the value it named, kept to
+// the type byte and the first payload word (what `names_same` compares).
+struct WordCheck {
+    alignas(16) uint64_t image[2];
+    int32_t at;
+    Sym canon;
+};
+// The watched words found in one context: checks `first` to `end` of the twin's, each at
+// a position below `max_at + 1`, which the context's count must still exceed.
+struct FoundGroup {
+    const Context* context;
+    int32_t first;
+    int32_t end;
+    int32_t max_at;
+};
+
+}  // namespace
+
+constexpr int MAX_WATCHED = 32;  // buffers or words per body; a larger body gets no twin
+
+// Collected and scanned (the contexts it records stay, so no new one takes their address).
 struct Twin {
-    const TwinRow* row;
+    // What the call path reads, first.
     Function* function;
+    bool (*accepts)(const Value* slots);  // the row's
+    NativeHandler handler;                // the row's
     Series* body;
     int32_t body_index;
+    // Where the watched words were last found, valid while `ctx_dup_stamp` is `stamp`
+    // (no context has gained a second entry of a name since) and `located` is set.
+    bool located;
+    // The common shape, checked without loops: at most two passed contexts and at most four
+    // words, all found in one context.
+    bool compact;
+    uint32_t stamp;
+    int32_t passed_count;
+    int32_t group_count;
+    PassedContext passed[MAX_PASSED];
+    FoundGroup groups[MAX_WATCHED];
+    // Grouped by the context each word was found in, each group's padded to a multiple of
+    // 4 by repeating its last.
+    WordCheck checks[4 * MAX_WATCHED];
+
+    const TwinRow* row;
     int32_t series_count;
     int32_t word_count;
     WatchedSeries* series;  // collected, scanned
     WatchedWord* words;     // collected, scanned
-    // Where the watched words were last found, valid while `ctx_dup_stamp` is `stamp`
-    // (no context has gained a second entry of a name since) and `located` is set.
-    bool located;
-    uint32_t stamp;
-    int32_t passed_count;
-    PassedContext passed[MAX_PASSED];
 };
 
+namespace {
+
 constexpr int MAX_TWINS = 8;
-constexpr int MAX_WATCHED = 32;  // buffers or words per body; a larger body gets no twin
 
 const TwinRow* registered[MAX_TWINS];
 int registered_count = 0;
@@ -179,7 +211,7 @@ bool names_native(const Snapshot& snap, const char* name) {
 }
 
 // Whether every buffer of the body holds the items it held at linking.
-bool cells_unchanged(const Twin& t) {
+[[gnu::noinline]] bool cells_unchanged(const Twin& t) {
     for (int i = 0; i < t.series_count; ++i) {
         const WatchedSeries& w = t.series[i];
         if (w.series->length != w.length) return false;
@@ -197,10 +229,14 @@ inline bool names_same(const Value& slot, const Value& named) {
 bool locate_words(Twin& t) {
     const Function* f = t.function;
     t.located = false;
+    t.compact = false;
     t.passed_count = 0;
+    t.group_count = 0;
     bool fits = true;
+    const Context* found_in[MAX_WATCHED];
+    int32_t found_at[MAX_WATCHED];
     for (int i = 0; i < t.word_count; ++i) {
-        WatchedWord& w = t.words[i];
+        const WatchedWord& w = t.words[i];
         const Sym key = w.word.word.canon;
         const Context* c = lookup_start(f, w.word);
         int32_t at = -1;
@@ -217,29 +253,115 @@ bool locate_words(Twin& t) {
             t.passed[p].key_bits |= ctx_key_bit(key);
         }
         if (!c || !names_same(c->values[at], w.named)) return false;
-        w.found_in = c;
-        w.at = at;
+        found_in[i] = c;
+        found_at[i] = at;
     }
+    // The checks, grouped by context in the order the contexts were first met.
+    int32_t n = 0;
+    for (int i = 0; i < t.word_count; ++i) {
+        bool seen = false;
+        for (int g = 0; g < t.group_count; ++g) seen = seen || t.groups[g].context == found_in[i];
+        if (seen) continue;
+        FoundGroup& g = t.groups[t.group_count++];
+        g = {found_in[i], n, n, -1};
+        for (int j = i; j < t.word_count; ++j) {
+            if (found_in[j] != found_in[i]) continue;
+            const WatchedWord& w = t.words[j];
+            WordCheck& check = t.checks[n++];
+            check.image[0] = w.named.type;
+            check.image[1] = w.named.raw[0];
+            check.at = found_at[j];
+            check.canon = w.word.word.canon;
+            if (found_at[j] > g.max_at) g.max_at = found_at[j];
+        }
+        while ((n - g.first) % 4 != 0) {  // the last check repeated, for checks taken by fours
+            t.checks[n] = t.checks[n - 1];
+            ++n;
+        }
+        g.end = n;
+    }
+    // Passed contexts are taken by twos: an odd one repeated; with none, the group's context
+    // twice, with no bits to test.
+    if (t.passed_count % 2 != 0) t.passed[t.passed_count] = t.passed[t.passed_count - 1];
+    if (t.passed_count == 0 && t.group_count > 0) t.passed[0] = t.passed[1] = {t.groups[0].context, 0};
+    t.compact = fits && t.passed_count <= 2 && t.group_count == 1 && t.groups[0].end == 4;
     t.located = fits;
     t.stamp = ctx_dup_stamp;
     return true;
 }
 
+// The differences the guard finds between the entries the watched words name now and
+// what they named, gathered over every word and tested once.
+class Diffs {
+public:
+    void add_bits(uint64_t bits) { keys_ |= bits; }
+    // Adds the differences of the four checks from `w` on, of words found in `c`.
+    void add_four(const WordCheck* w, const Context* c) {
+        const ContextName* names = c->names;
+        const Value* values = c->values;
+        keys_ |= (names[w[0].at].key ^ w[0].canon) | (names[w[1].at].key ^ w[1].canon) |
+                 (names[w[2].at].key ^ w[2].canon) | (names[w[3].at].key ^ w[3].canon);
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set_epi64x(-1, 0xFF);  // the type byte, then the first payload word
+        const auto cell = [&](const WordCheck& check) {
+            const __m128i live = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + check.at));
+            return _mm_xor_si128(_mm_and_si128(live, mask), _mm_load_si128(reinterpret_cast<const __m128i*>(check.image)));
+        };
+        cells_ = _mm_or_si128(cells_, _mm_or_si128(_mm_or_si128(cell(w[0]), cell(w[1])), _mm_or_si128(cell(w[2]), cell(w[3]))));
+#else
+        for (int k = 0; k < 4; ++k) {
+            const Value& v = values[w[k].at];
+            keys_ |= (v.type ^ w[k].image[0]) | (v.raw[0] ^ w[k].image[1]);
+        }
+#endif
+    }
+    bool none() const {
+#if defined(__SSE2__)
+        const __m128i all = _mm_or_si128(cells_, _mm_cvtsi64_si128(int64_t(keys_)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) == 0xFFFF;
+#else
+        return keys_ == 0;
+#endif
+    }
+
+private:
+    uint64_t keys_ = 0;
+#if defined(__SSE2__)
+    __m128i cells_ = _mm_setzero_si128();
+#endif
+};
+
+inline uint64_t passed_bits(const PassedContext& p) { return p.context->key_bits & p.key_bits; }
+
+// `words_unchanged` for every shape of twin.
+[[gnu::noinline]] bool words_unchanged_any(Twin& t) {
+    if (t.located && t.stamp == ctx_dup_stamp) {
+        Diffs diffs;
+        for (int p = 0; p < t.passed_count; p += 2) diffs.add_bits(passed_bits(t.passed[p]) | passed_bits(t.passed[p + 1]));
+        for (int g = 0; g < t.group_count; ++g) {
+            const FoundGroup& group = t.groups[g];
+            if (group.context->count <= group.max_at) return locate_words(t);
+            for (int i = group.first; i < group.end; i += 4) diffs.add_four(t.checks + i, group.context);
+        }
+        if (diffs.none()) return true;
+    }
+    return locate_words(t);
+}
+
 // Whether the words of the body that are not arguments name what they named at linking:
 // checked where they were found last, while the contexts passed still lack their names;
 // otherwise looked up again.
-bool words_unchanged(Twin& t) {
-    if (t.located && t.stamp == ctx_dup_stamp) {
-        bool same = true;
-        for (int p = 0; p < t.passed_count; ++p) same &= (t.passed[p].context->key_bits & t.passed[p].key_bits) == 0;
-        for (int i = 0; i < t.word_count && same; ++i) {
-            const WatchedWord& w = t.words[i];
-            const Context* c = w.found_in;
-            same = w.at < c->count && c->names[w.at].key == w.word.word.canon && names_same(c->values[w.at], w.named);
+inline bool words_unchanged(Twin& t) {
+    if (t.compact && t.stamp == ctx_dup_stamp) {  // (compact only while located)
+        Diffs diffs;
+        diffs.add_bits(passed_bits(t.passed[0]) | passed_bits(t.passed[1]));
+        const FoundGroup& group = t.groups[0];
+        if (group.context->count > group.max_at) {
+            diffs.add_four(t.checks, group.context);
+            if (diffs.none()) return true;
         }
-        if (same) return true;
     }
-    return locate_words(t);
+    return words_unchanged_any(t);
 }
 
 // Whether the function's body and the words it uses are as they were at linking. A body
@@ -251,10 +373,10 @@ bool unchanged(Twin& t) {
     return words_unchanged(t);
 }
 
-Twin* twin_of(const Function* f) {
-    for (int i = 0; i < linked_count; ++i)
-        if (linked[i]->function == f) return linked[i];
-    return nullptr;
+// The twin linked to `f` (a record copied from another keeps its pointer, not its twin).
+inline Twin* twin_of(const Function* f) {
+    Twin* t = f->twin;
+    return t && t->function == f ? t : nullptr;
 }
 
 // The body is about to run instead of the twin: with a native it calls replaced, its
@@ -274,7 +396,10 @@ void link_twin(const TwinRow* row) {
     for (const char* const* n = row->natives; *n; ++n)
         if (!names_native(snap, *n)) return;
     auto* t = static_cast<Twin*>(gc_alloc(sizeof(Twin)));
+    if (reinterpret_cast<uintptr_t>(t) % alignof(Twin) != 0) return;  // the guard's loads need it
     t->row = row;
+    t->accepts = row->accepts;
+    t->handler = row->handler;
     t->function = f;
     t->body = f->body.series;
     t->body_index = f->body.index;
@@ -286,6 +411,7 @@ void link_twin(const TwinRow* row) {
     std::memcpy(static_cast<void*>(t->words), snap.words, size_t(snap.word_count) * sizeof(WatchedWord));
     if (!locate_words(*t)) return;
     linked[linked_count++] = t;
+    f->twin = t;
     f->has_twin = 1;
 }
 
@@ -300,22 +426,21 @@ void twin_register(const TwinRow* rows, int count) {
 }
 
 void twins_install() {
-    for (int i = 0; i < linked_count; ++i) linked[i]->function->has_twin = 0;
+    for (int i = 0; i < linked_count; ++i) {
+        linked[i]->function->has_twin = 0;
+        linked[i]->function->twin = nullptr;
+    }
     linked_count = 0;
     if (std::getenv("Q2_NO_TWINS")) return;  // every body runs: for comparing the two ways
     for (int i = 0; i < registered_count; ++i) link_twin(registered[i]);
 }
 
-bool twin_call_slow(Function* f, Value* slots, int count, Value* result) {
+NativeHandler twin_handler(Function* f, Value* slots, int count) {
     Twin* t = twin_of(f);
-    if (!t) return false;
-    if (count >= f->slot_count && t->row->accepts(slots) && unchanged(*t)) {
-        *result = make_none();
-        t->row->handler(result, slots, count);
-        return true;
-    }
+    if (!t) return nullptr;
+    if (count >= f->slot_count && unchanged(*t) && t->accepts(slots)) return t->handler;
     note_body_runs(f, *t);
-    return false;
+    return nullptr;
 }
 
 void twin_body_runs_slow(Function* f) {

@@ -38,11 +38,18 @@ void twin_register(const TwinRow* rows, int count);
 // have run). A twin whose function, body or natives are not as expected stays unlinked.
 void twins_install();
 
+// The handler of the twin of `f` when it stands in for this call (over the gathered
+// slots) now; null when the body must run.
+NativeHandler twin_handler(Function* f, Value* slots, int count);
 // Calls the twin of `f` over the gathered slots when one stands in for it now; false when
 // the body must run.
-bool twin_call_slow(Function* f, Value* slots, int count, Value* result);
 inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
-    return f->has_twin && twin_call_slow(f, slots, count, result);
+    if (!f->has_twin) return false;
+    const NativeHandler handler = twin_handler(f, slots, count);
+    if (!handler) return false;
+    *result = make_none();
+    handler(result, slots, count);
+    return true;
 }
 
 // Before the body of a function with a twin runs other than through `twin_call` (applied

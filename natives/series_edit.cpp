@@ -72,42 +72,52 @@ int64_t dup_count(const Value& flag, const Value& count) {
     return is_true(flag) && count.type == T_INTEGER ? count.integer : 1;
 }
 
-// One insertion of the commonest values straight into the target, without building a
-// unit first (the buffer copes with a source inside itself): a value or a block's items
-// into a block, a string or a char into text. The new position, or -1 when the value
-// needs the general path.
-int32_t insert_once_direct(const Value& s, const Value& v, bool only) {
-    if (!is_any_block(s.type) && !is_text_target(s.type)) return -1;  // no buffer to clamp against
-    const int32_t pos = std::clamp(s.index, 0, s.series->length);
-    if (is_any_block(s.type)) {
+// Inserts the digits the form of `n` has at `pos`; their number.
+[[gnu::noinline]] int32_t insert_digits(Series* buf, int32_t pos, int64_t n) {
+    char text[24];
+    const std::string_view digits = integer_text(n, text);
+    series_insert_items(buf, pos, digits.data(), int32_t(digits.size()));
+    return int32_t(digits.size());
+}
+
+// One insertion of the commonest values straight into the buffer of a block or text
+// target (of type `type`), at `pos` (within 0..length), without building a unit first
+// (the buffer copes with a source inside itself): a value or a block's items into a
+// block, a string, a char or an integer's digits into text. The number of items
+// inserted, or -1 when the value needs the general path.
+[[gnu::always_inline]] inline int32_t insert_direct(int type, Series* buf, int32_t pos, const Value& v, bool only) {
+    if (is_any_block(type)) {
         if (v.type == T_BLOCK && !only) {
             const int32_t n = value_len(v);
-            series_insert_items(s.series, pos, value_cells(v), n);
-            return pos + n;
+            series_insert_items(buf, pos, value_cells(v), n);
+            return n;
         }
-        const Value cell = v;
-        series_insert_items(s.series, pos, &cell, 1);
-        return pos + 1;
+        series_insert_items(buf, pos, &v, 1);
+        return 1;
     }
-    if (is_text_target(s.type)) {
+    if (is_text_target(type)) {
         if (v.type == T_STRING) {
             const int32_t n = value_len(v);
-            series_insert_items(s.series, pos, value_chars(v), n);
-            return pos + n;
+            series_insert_items(buf, pos, value_chars(v), n);
+            return n;
         }
         if (v.type == T_CHAR) {
             const char c = char(v.ch);
-            series_insert_items(s.series, pos, &c, 1);
-            return pos + 1;
+            series_insert_items(buf, pos, &c, 1);
+            return 1;
         }
-        if (v.type == T_INTEGER) {  // the digits its form has
-            char buf[24];
-            const std::string_view digits = integer_text(v.integer, buf);
-            series_insert_items(s.series, pos, digits.data(), int32_t(digits.size()));
-            return pos + int32_t(digits.size());
-        }
+        if (v.type == T_INTEGER) return insert_digits(buf, pos, v.integer);
     }
     return -1;
+}
+
+// `insert_direct` at the target's position (clamped into its buffer); the new position,
+// or -1 when the value needs the general path.
+int32_t insert_once_direct(const Value& s, const Value& v, bool only) {
+    if (!is_any_block(s.type) && !is_text_target(s.type)) return -1;  // no buffer to clamp against
+    const int32_t pos = std::clamp(s.index, 0, s.series->length);
+    const int32_t n = insert_direct(s.type, s.series, pos, v, only);
+    return n < 0 ? -1 : pos + n;
 }
 
 // insert series value /part range /only /dup count
@@ -278,17 +288,22 @@ bool append_twin_accepts(const Value* a) {
     const int t = a[0].type;
     return is_any_block(t) || is_text_target(t) || t == T_BINARY;
 }
-void n_append_twin(Value* r, Value* a, int) {
+// `insert` at the tail of the twin's target through its handler.
+[[gnu::noinline]] void append_through_insert(Value* a, bool only) {
     const Value at_tail = with_index(a[0], series_extent(a[0]));
+    Value slots[7] = {at_tail, a[1], make_none(), make_none(), only ? make_logic(true) : make_none(),
+                      make_none(), make_none()};
+    Value inserted;
+    n_insert(&inserted, slots, 7);
+}
+void n_append_twin(Value* r, Value* a, int) {
     const bool only = is_true(a[2]);
     // `insert` at the tail, as its handler does it: the common values straight in, the
     // others through the handler itself.
-    if (insert_once_direct(at_tail, a[1], only) < 0) {
-        Value slots[7] = {at_tail, a[1], make_none(), make_none(), only ? make_logic(true) : make_none(),
-                          make_none(), make_none()};
-        Value inserted;
-        n_insert(&inserted, slots, 7);
-    }
+    const int type = a[0].type;
+    if ((!is_any_block(type) && !is_text_target(type)) ||
+        insert_direct(type, a[0].series, a[0].series->length, a[1], only) < 0)
+        append_through_insert(a, only);
     *r = with_index(a[0], 0);  // `head` of what insert gives: the same series at its head
 }
 const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", nullptr};

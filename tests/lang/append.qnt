@@ -58,6 +58,39 @@ my tail
 == ?native
 >> append [1] 2
 == [1 2]
+;; Each native the body calls, replaced by another native (or by a function) and put back:
+;; each takes effect at once, and the first again after.
+>> native-head: :head  head: :tail
+== ?native
+>> append [1] 2
+== []
+>> head: :native-head
+== ?native
+>> append [1] 2
+== [1 2]
+>> tail: :next
+== ?native
+>> append [1 2] 3
+== [1 3 2]
+>> tail: :native-tail
+== ?native
+>> native-insert: :insert  insert: :remove
+== ?native
+>> append [1 2] 3
+== 3
+>> insert: :native-insert
+== ?native
+>> append [1 2] 3
+== [1 2 3]
+>> native-either: :either  either: func [c a b] [print "my either" native-either c a b]
+== func [c a b][print "my either" native-either c a b]
+>> append/only [1] [2]
+my either
+== [1 [2]]
+>> either: :native-either
+== ?native
+>> append/only [1] [2]
+== [1 [2]]
 >> f: func [s /local insert] [insert: func [a b] [print "local insert" a] append s 1]
 == func [s /local insert][insert: func [a b] [print "local insert" a] append s 1]
 >> f [0]
