@@ -346,8 +346,9 @@ struct PendingRefinements {
 
 // A branch block as `do_block_here` runs it; a block of one item (`[n]`, `[none]`) is
 // that one operand, read without running the block. `b` is the caller's own copy, which
-// nothing the branch runs can change: its expressions run here, with no layer between.
-Value run_branch(const Value& b) {
+// nothing the branch runs can change: its expressions run here, inlined into the call
+// that chose the branch, with no layer between (fewer nested calls per expression).
+[[gnu::always_inline]] inline Value run_branch(const Value& b) {
     if (!is_any_block(b.type)) return b;
     if (b.series->length == 1 && eval_state.signal == SIGNAL_NONE) {
         int32_t pos = 0;
