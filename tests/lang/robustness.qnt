@@ -65,3 +65,17 @@
 == 1073741844x2
 >> size-text make face [text: "a^-b" size: 9223372036854775807x10 para: make para [tabs: 9223372036854775807]]
 == 1073741824x28
+;; Counts nested in counts over no input: the idle iterations at one position are bounded
+;; over the whole parse, so three nested counts end at once instead of running 4097^3 times.
+>> parse "" [5000 5000 5000 none]
+== true
+>> parse "" [5000 [5000 [5000 [none]]]]
+== true
+>> parse "ab" [9223372036854775807 9223372036854775807 [opt "x"] "ab"]
+== true
+>> n: 0 parse "" [10 [(n: n + 1)]] n
+== 10
+>> n: 0 parse "" [3 5000 [(n: n + 1)]] n
+== 12291
+>> n: 0 parse "aaa" [some [2 [(n: n + 1)] "a"]] n
+== 8
