@@ -79,3 +79,17 @@
 == 12291
 >> n: 0 parse "aaa" [some [2 [(n: n + 1)] "a"]] n
 == 8
+;; A date's negative time of day is molded with one sign in front and read back.
+>> d: 1-Jan-2000/10:00 d/time: -1:30 mold d
+== "1-Jan-2000/-1:30"
+>> d = load mold d
+== true
+>> d: load "1-Jan-2000/99999999999999999:00" mold d
+== "1-Jan-2000/-2481911520608621:05:20"
+>> d = load mold d
+== true
+>> d: 1-Jan-2000 d/time: -0:00.5 reduce [mold d d = load mold d]
+== ["1-Jan-2000/-0:00:00.5" true]
+>> load "1-Jan-2000/- 1-Jan-2000/-1"
+== [1-Jan-2000 /- 1-Jan-2000/-1:00
+]
