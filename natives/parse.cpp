@@ -7,6 +7,7 @@
 #include "core/symbol.h"
 #include "eval/error.h"
 #include "eval/eval.h"
+#include "eval/natives.h"
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/string.h"
@@ -47,6 +48,10 @@ struct DepthGuard {
 // A count whose iterations stop moving the position runs at most this many more of them;
 // the rest would match the same way.
 constexpr int64_t COUNT_IDLE_MAX = 4096;
+// Idle count iterations at one position, over all the counts of a parse: past this many,
+// a count stops at its first idle iteration. Counts nested in counts would otherwise
+// multiply their idle runs (three nested counts over an empty input ran 4097^3 times).
+constexpr int64_t IDLE_AT_POSITION_MAX = int64_t(1) << 20;
 
 // ---- the matcher -------------------------------------------------------------------------
 
@@ -68,6 +73,13 @@ private:
     bool all_;
     bool case_;
     int32_t pos_ = 0;
+    // The position of the latest idle count iteration, and how many there were there.
+    int32_t idle_at_ = -1;
+    int64_t idle_run_ = 0;
+    // Parens run so far. Under a loop limit (Q2_LOOP_LIMIT, a testing aid) a paren fails
+    // once the parse has run that many: a paren that grows the input as fast as `to` or
+    // `any` consumes it is then an endless loop the limit ends, as it ends the others.
+    int64_t paren_runs_ = 0;
 
     int32_t end() const { return series_len_at(input_.series, input_.index); }
     int32_t base() const { return input_.index < 0 ? 0 : input_.index; }
@@ -142,7 +154,13 @@ bool Parser::match_element(const Series* rules, int32_t& rp) {
     switch (e.type) {
         case T_INTEGER: return match_count(e.integer, rules, rp);
         case T_BLOCK: return match_alternatives(e.series);
-        case T_PAREN: do_block_here(e); return true;
+        case T_PAREN: {
+            const int64_t limit = loop_limit();
+            if (limit != 0 && (limit < 0 || paren_runs_ >= limit)) return false;
+            ++paren_runs_;
+            do_block_here(e);
+            return true;
+        }
         case T_SET_WORD: assign_set(e, input_at(pos_)); return true;
         case T_DATATYPE: return match_datatype(e.datatype);
         case T_WORD: return match_word(e, rules, rp);
@@ -204,7 +222,16 @@ bool Parser::match_count(int64_t n, const Series* rules, int32_t& rp) {
             pos_ = start;
             return false;
         }
-        idle = pos_ == before ? idle + 1 : 0;
+        if (pos_ != before) {
+            idle = 0;
+            continue;
+        }
+        ++idle;
+        if (pos_ != idle_at_) {
+            idle_at_ = pos_;
+            idle_run_ = 0;
+        }
+        if (++idle_run_ > IDLE_AT_POSITION_MAX) break;
     }
     return true;
 }

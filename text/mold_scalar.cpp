@@ -81,16 +81,10 @@ void mold_date(Series* out, const Value& v) {
     int n = std::snprintf(buf, sizeof buf, "%d-%s-%04" PRId64, c.day, month, c.year);
     mold_append(out, buf, size_t(n));
     if (!v.date.has_time) return;
-    int64_t s = v.date.seconds;
-    int64_t h = s / 3600, m = s % 3600 / 60, x = s % 60;
-    if (v.date.nanos > 0) {
-        mold_printf_int(out, "/%" PRId64 ":%02" PRId64 ":%02" PRId64 ".", h, m, x);
-        mold_nanos(out, v.date.nanos);
-    } else if (x == 0) {
-        mold_printf_int(out, "/%" PRId64 ":%02" PRId64, h, m, 0);
-    } else {
-        mold_printf_int(out, "/%" PRId64 ":%02" PRId64 ":%02" PRId64, h, m, x);
-    }
+    // The time of day as a time is written: a negative one (set through /time, or an
+    // hour count that wrapped) gets one sign in front, which the scanner reads back.
+    mold_append_char(out, '/');
+    mold_time(out, v.date.seconds, v.date.nanos);
     if (v.date.zone != 0) {
         int z = v.date.zone < 0 ? -v.date.zone : v.date.zone;
         n = std::snprintf(buf, sizeof buf, "%c%d:%02d", v.date.zone < 0 ? '-' : '+', z / 60, z % 60);

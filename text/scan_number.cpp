@@ -115,12 +115,14 @@ int month_at(const Scanner& s, const char* q) {
 Value finish_date(Scanner& s, const char* q, int64_t year, int64_t month, int64_t day) {
     int64_t days = days_from_civil(year, month, day);
     uint8_t c = s.at(q);
-    if (!((c == '/' || c == 'T') && is_digit(s.at(q + 1)))) {
+    // A negative time of day, `/-h:m`, is how the molder writes one.
+    const bool negative = c == '/' && s.at(q + 1) == '-' && is_digit(s.at(q + 2));
+    if (!negative && !((c == '/' || c == 'T') && is_digit(s.at(q + 1)))) {
         s.p = q;
         return make_date(days);
     }
     Clock clock;
-    q = read_clock(s, q + 1, &clock);
+    q = read_clock(s, q + (negative ? 2 : 1), &clock);
     int64_t zone = 0;
     uint8_t z = s.at(q);
     if (is_sign(z) && is_digit(s.at(q + 1))) {
@@ -136,7 +138,14 @@ Value finish_date(Scanner& s, const char* q, int64_t year, int64_t month, int64_
         ++q;
     }
     s.p = q;
-    return make_date_time(days, clock_seconds(clock), clock.nanos, int(zone));
+    int64_t secs = clock_seconds(clock);
+    uint32_t nanos = clock.nanos;
+    if (negative) {
+        // As in a time: the sign in the seconds, or in the nanoseconds under a second.
+        if (secs == 0) nanos = uint32_t(-int32_t(nanos));
+        else secs = int64_t(0 - uint64_t(secs));
+    }
+    return make_date_time(days, secs, nanos, int(zone));
 }
 
 // Rule 4 (tuple part): up to ten dot-separated segments from the start of the text.

@@ -65,3 +65,31 @@
 == 1073741844x2
 >> size-text make face [text: "a^-b" size: 9223372036854775807x10 para: make para [tabs: 9223372036854775807]]
 == 1073741824x28
+;; Counts nested in counts over no input: the idle iterations at one position are bounded
+;; over the whole parse, so three nested counts end at once instead of running 4097^3 times.
+>> parse "" [5000 5000 5000 none]
+== true
+>> parse "" [5000 [5000 [5000 [none]]]]
+== true
+>> parse "ab" [9223372036854775807 9223372036854775807 [opt "x"] "ab"]
+== true
+>> n: 0 parse "" [10 [(n: n + 1)]] n
+== 10
+>> n: 0 parse "" [3 5000 [(n: n + 1)]] n
+== 12291
+>> n: 0 parse "aaa" [some [2 [(n: n + 1)] "a"]] n
+== 8
+;; A date's negative time of day is molded with one sign in front and read back.
+>> d: 1-Jan-2000/10:00 d/time: -1:30 mold d
+== "1-Jan-2000/-1:30"
+>> d = load mold d
+== true
+>> d: load "1-Jan-2000/99999999999999999:00" mold d
+== "1-Jan-2000/-2481911520608621:05:20"
+>> d = load mold d
+== true
+>> d: 1-Jan-2000 d/time: -0:00.5 reduce [mold d d = load mold d]
+== ["1-Jan-2000/-0:00:00.5" true]
+>> load "1-Jan-2000/- 1-Jan-2000/-1"
+== [1-Jan-2000 /- 1-Jan-2000/-1:00
+]

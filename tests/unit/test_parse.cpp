@@ -1,5 +1,6 @@
 #include <string>
 
+#include "eval/natives.h"
 #include "text_natives_fixture.h"
 
 using namespace quarn;
@@ -180,6 +181,21 @@ TEST_F(Parse, EndlessRulesStop) {
         {R"(parse "  " [any [opt "x"]])", "true"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
+}
+
+// Under a loop limit (as the fuzzers run) parens count as loop runs: a paren that grows
+// the input as fast as the rule consumes it fails once the limit is spent, and the parse
+// ends.
+TEST_F(Parse, ParensObeyTheLoopLimit) {
+    set_loop_limit(3);
+    const Case cases[] = {
+        {R"(b: [a] parse b [any [(append b 'a) skip]] length? b)", "4"},
+        {R"(b: [a b] parse b [to [(append b 'x) 'z]] length? b)", "5"},
+        {R"(n: 0 parse "" [5 (n: n + 1)] n)", "3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
+    set_loop_limit(0);
+    EXPECT_EQ(result_of(R"(n: 0 parse "" [5 (n: n + 1)] n)"), "5");
 }
 
 // Deep but finite nesting works.
