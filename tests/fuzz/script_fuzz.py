@@ -412,17 +412,22 @@ def single_script(m):
     return "QUARN [Title: \"fuzz\"]\n" + m + "\n"
 
 
-def main():
+def parse_fuzz_args(batch, timeout):
+    """The options every fuzzer takes; `batch` and `timeout` are its own defaults."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", default=os.path.join(ROOT, "build-san", "quarn-view"))
     ap.add_argument("--minutes", type=float, default=10)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     ap.add_argument("--out", default=os.path.join(ROOT, "fuzz-out"))
-    ap.add_argument("--batch", type=int, default=8)
-    ap.add_argument("--timeout", type=float, default=5)
+    ap.add_argument("--batch", type=int, default=batch)
+    ap.add_argument("--timeout", type=float, default=timeout)
     ap.add_argument("--gc-stress", type=int, help="collect every N allocations")
     ap.add_argument("--replay")
-    args = ap.parse_args()
+    return ap.parse_args()
+
+
+def main():
+    args = parse_fuzz_args(batch=8, timeout=5)
     global GC_STRESS
     GC_STRESS = args.gc_stress
     exe = os.path.abspath(args.exe)

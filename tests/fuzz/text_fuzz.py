@@ -33,7 +33,6 @@ network, a loop limit, a time limit per run). A crash (signal, sanitizer report,
 C++ exception) or a run over the time limit is narrowed to the one case that causes it
 alone and saved under --out with the sanitizer's report.
 """
-import argparse
 import hashlib
 import os
 import random
@@ -297,16 +296,7 @@ def gen_case(rng):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--exe", default=os.path.join(ROOT, "build-san", "quarn-view"))
-    ap.add_argument("--minutes", type=float, default=10)
-    ap.add_argument("--seed", type=int, default=int(time.time()))
-    ap.add_argument("--out", default=os.path.join(ROOT, "fuzz-out"))
-    ap.add_argument("--batch", type=int, default=40)
-    ap.add_argument("--timeout", type=float, default=20)
-    ap.add_argument("--gc-stress", type=int, help="collect every N allocations")
-    ap.add_argument("--replay")
-    args = ap.parse_args()
+    args = sf.parse_fuzz_args(batch=40, timeout=20)
     sf.GC_STRESS = args.gc_stress
     exe = os.path.abspath(args.exe)
     os.makedirs(args.out, exist_ok=True)
