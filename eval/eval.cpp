@@ -37,9 +37,11 @@ void find_stack_floor(const void* frame) {
         const bool known = pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0;
         pthread_attr_destroy(&attr);
         if (known) {
+            // An eighth of the stack, at least STACK_RESERVE_MIN, unless the whole stack
+            // is smaller than that (a tiny `ulimit -s`): then the eighth alone.
             size_t reserve = size / 8;
-            if (reserve < STACK_RESERVE_MIN) reserve = STACK_RESERVE_MIN;
-            stack_floor = reserve < size ? static_cast<const char*>(low) + reserve : static_cast<const char*>(low) + size;
+            if (reserve < STACK_RESERVE_MIN && STACK_RESERVE_MIN < size / 2) reserve = STACK_RESERVE_MIN;
+            stack_floor = static_cast<const char*>(low) + reserve;
             return;
         }
     }
