@@ -10,6 +10,7 @@ messages). Lines starting with ";;" are comments. A file may start with directiv
     ;; args ARG ...        command-line arguments (the transcript is then standard input)
 
     ;; status N           the exit status expected (0 by default)
+    ;; stack KB           the stack size limit of the run, in kilobytes
 
 Without `args` the ">> " lines are fed to one fresh console of the interpreter through
 standard input; its standard output and standard error are read together, the prompts
@@ -22,6 +23,7 @@ temporary one, so a test may write files by relative names.
 import difflib
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -35,6 +37,7 @@ def main():
     env = dict(os.environ)
     args = []
     status = 0
+    stack = None
     inputs, expected = [], []
     with open(path, encoding="latin-1") as f:
         for line in f.read().splitlines():
@@ -46,6 +49,8 @@ def main():
                 args = [a.replace("{dir}", folder) for a in line[8:].split()]
             elif line.startswith(";; status "):
                 status = int(line[10:])
+            elif line.startswith(";; stack "):
+                stack = int(line[9:]) * 1024
             elif line.startswith(";;"):
                 continue
             elif line.startswith(PROMPT):
@@ -54,11 +59,16 @@ def main():
             else:
                 expected.append(line.replace("{dir}", os.path.dirname(os.path.abspath(path))))
     stdin = "".join(i + "\n" for i in inputs)
+
+    def limit_stack():
+        if stack is not None:
+            resource.setrlimit(resource.RLIMIT_STACK, (stack, stack))
+
     # Each run works in a fresh empty folder, so tests may write files by relative names.
     with tempfile.TemporaryDirectory(prefix="quarn-lang-") as work:
         proc = subprocess.run([os.path.abspath(exe)] + args, input=stdin.encode("latin-1"),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              env=env, timeout=120, cwd=work)
+                              env=env, timeout=120, cwd=work, preexec_fn=limit_stack)
     out = proc.stdout.decode("latin-1")
     # Banner lines, wherever start-up output put them (a launched interpreter writes its
     # own at an unpredictable point of the parent's output).
