@@ -274,25 +274,26 @@ namespace {
             if (f->refine_names[r] == name) return r;
         return -1;
     };
-    // Refinement r's flag slot (its arguments follow it), and the position of its first
-    // argument among the arguments of all refinements.
-    auto flag_slot = [f](int r, int* first_arg) {
+    // Marks refinement r used and sets its flag; returns its flag slot (its arguments
+    // follow it) and, in `first_arg`, the position of its first argument among the
+    // arguments of all refinements.
+    uint64_t used = 0;
+    auto use = [f, slots, &used](int r, int* first_arg) {
+        used |= uint64_t(1) << r;
         int slot = f->arg_count, arg = 0;
         for (int k = 0; k < r; ++k) {
             slot += f->refine_arg_counts[k] + 1;
             arg += f->refine_arg_counts[k];
         }
         *first_arg = arg;
+        slots[slot] = make_logic(true);
         return slot;
     };
-    uint64_t used = 0;
     for (int p = 0; p < npending; ++p) {
         const int r = find(pending[p]);
         if (r < 0) continue;
-        used |= uint64_t(1) << r;
         int first_arg;
-        const int flag = flag_slot(r, &first_arg);
-        slots[flag] = make_logic(true);
+        const int flag = use(r, &first_arg);
         for (int j = 0; j < f->refine_arg_counts[r]; ++j)
             slots[flag + 1 + j] = pos < block.series->length ? eval_operand(block, pos) : make_unset();
     }
@@ -302,10 +303,8 @@ namespace {
         const int r = find(item.word.sym);
         if (r < 0 || (used >> r & 1)) break;
         ++pos;
-        used |= uint64_t(1) << r;
         int first_arg;
-        const int flag = flag_slot(r, &first_arg);
-        slots[flag] = make_logic(true);
+        const int flag = use(r, &first_arg);
         for (int j = 0; j < f->refine_arg_counts[r]; ++j)
             slots[flag + 1 + j] = take_arg(f->refine_arg_kinds[first_arg + j], block, pos);
     }
