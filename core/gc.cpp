@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 
 namespace quarn {
@@ -49,6 +50,36 @@ constexpr size_t GROW_UNCLEARED_MIN = 64 * 1024;
 unsigned uncleared_kind = 0;
 bool uncleared_ready = false;
 
+// Free lists of our own for small scanned objects, one per size in granules, refilled a
+// batch at a time from the collector: taking an object is a few instructions instead of
+// a call into the collector and its lookup of the thread's lists. The arrays are globals,
+// so the collector scans them, and the objects on a list are linked through their first
+// word, so every object waiting on a list stays allocated. Only the evaluator's thread
+// allocates. `extra_byte` is the byte the collector adds to every object when it
+// recognises pointers one past an object's end, as it does for its own allocations.
+void* scanned_lists[GC_TINY_FREELISTS];
+size_t extra_byte = 1;
+bool own_lists = false;
+
+[[gnu::noinline]] void* refill_scanned(size_t granules) {
+    GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_NORMAL, scanned_lists + granules);
+    return scanned_lists[granules];
+}
+
+inline void* alloc_scanned(size_t bytes) {
+    const size_t granules = (bytes + extra_byte + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+    if (granules >= GC_TINY_FREELISTS || !own_lists) return GC_MALLOC(bytes);
+    void* p = scanned_lists[granules];
+    if (__builtin_expect(p == nullptr, 0)) {
+        p = refill_scanned(granules);
+        if (!p) return GC_MALLOC(bytes);
+    }
+    // The list's objects come cleared but for the link.
+    scanned_lists[granules] = *static_cast<void**>(p);
+    *static_cast<void**>(p) = nullptr;
+    return p;
+}
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -69,6 +100,10 @@ void gc_init() {
     // whole object), but not cleared.
     uncleared_kind = GC_new_kind(GC_new_free_list(), GC_DS_LENGTH, 1, 0);
     uncleared_ready = true;
+    extra_byte = GC_get_all_interior_pointers() ? 1 : 0;
+    // Incremental collection must see every store into the heap: the collector's own
+    // allocation path then.
+    own_lists = !GC_is_incremental_mode();
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {
@@ -81,7 +116,7 @@ void gc_init() {
 void* gc_alloc(size_t bytes) {
     stress_tick();
     count_small(bytes);
-    return check(GC_MALLOC(bytes), bytes);
+    return check(alloc_scanned(bytes), bytes);
 }
 
 void* gc_alloc_atomic(size_t bytes) {

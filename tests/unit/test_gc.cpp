@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/context.h"
 #include "core/gc.h"
@@ -79,6 +80,33 @@ TEST(Collector, GrownScannedMemoryKeepsItsContentAndClearsTheRest) {
     for (int i = 0; i < 20000; ++i) series_append_cell(s, make_integer(i));
     for (int i = 0; i < 20000; ++i) ASSERT_EQ(series_cells(s)[i].integer, i);
     for (int32_t i = s->length; i < s->capacity; ++i) ASSERT_EQ(series_cells(s)[i].type, T_NONE) << i;
+}
+
+TEST(Collector, SmallScannedObjectsComeClearedAndAreHandedOutOnce) {
+    // Small scanned objects are taken from lists refilled a batch at a time. Objects still
+    // waiting on a list when the collector runs must not be reclaimed (the next owner
+    // would share memory with another), and every object must come cleared although the
+    // memory it reuses was written all over before it was dropped.
+    gc_vector<unsigned char*> live;
+    std::vector<size_t> sizes;
+    for (int round = 0; round < 6; ++round) {
+        for (size_t bytes = 1; bytes <= 420; bytes += 13) {
+            for (int k = 0; k < 40; ++k) {
+                auto* p = static_cast<unsigned char*>(gc_alloc(bytes));
+                for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(p[i], 0) << bytes << " bytes, at " << i;
+                if (k % 2) {
+                    std::memset(p, 0xCD, bytes);  // dropped at once
+                    continue;
+                }
+                std::memset(p, int(live.size() % 251), bytes);
+                live.push_back(p);
+                sizes.push_back(bytes);
+            }
+        }
+        GC_gcollect();
+    }
+    for (size_t n = 0; n < live.size(); ++n)
+        for (size_t i = 0; i < sizes[n]; ++i) ASSERT_EQ(live[n][i], n % 251) << "object " << n << " at " << i;
 }
 
 }  // namespace
