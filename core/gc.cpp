@@ -1,5 +1,10 @@
 #include "core/gc.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +85,58 @@ inline void* alloc_scanned(size_t bytes) {
     return p;
 }
 
+// Huge pages for the heap. Where the system gives huge pages only to memory that asks for
+// them, every 4 KB page of a growing heap costs a page fault when first touched, and on a
+// virtual machine a fault costs microseconds: a tenth to a quarter of the time of programs
+// that build large texts or blocks. Each time the heap grows, the process's anonymous
+// writable mappings that hold heap memory are advised to use huge pages, so fresh heap
+// memory then arrives 2 MB per fault. The map is read with plain system calls, as the
+// collector calls here with its lock held: nothing may allocate.
+constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
+bool huge_pages = true;
+
+// Whether the mapping [start, end) holds heap memory: a few of its pages are asked.
+bool mapping_holds_heap(uintptr_t start, uintptr_t end) {
+    const uintptr_t step = (end - start) / 8 & ~uintptr_t(4095);
+    for (uintptr_t a = start; a < end; a += step ? step : end - start)
+        if (GC_is_heap_ptr(reinterpret_cast<void*>(a))) return true;
+    return false;
+}
+
+// One line of /proc/self/maps: "start-end perms offset dev inode [path]".
+void advise_mapping(const char* line) {
+    unsigned long start = 0, end = 0, inode = 1;
+    char perms[8] = {};
+    int path_at = 0;
+    if (std::sscanf(line, "%lx-%lx %7s %*x %*s %lu %n", &start, &end, perms, &inode, &path_at) < 4) return;
+    if (inode != 0 || line[path_at] != '\0' || std::strcmp(perms, "rw-p") != 0) return;
+    if (end - start < HUGE_PAGE_BYTES || !mapping_holds_heap(start, end)) return;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+void advise_huge_pages(GC_word) {
+    if (!huge_pages) return;
+    const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buf[8192];
+    size_t have = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buf + have, sizeof buf - 1 - have);
+        if (n <= 0) break;
+        have += size_t(n);
+        buf[have] = '\0';
+        char* line = buf;
+        for (char* nl; (nl = std::strchr(line, '\n')) != nullptr; line = nl + 1) {
+            *nl = '\0';
+            advise_mapping(line);
+        }
+        have = size_t(buf + have - line);
+        std::memmove(buf, line, have);
+        if (have == sizeof buf - 1) have = 0;  // a line longer than the buffer: skipped
+    }
+    close(fd);
+}
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -104,6 +161,10 @@ void gc_init() {
     // Incremental collection must see every store into the heap: the collector's own
     // allocation path then.
     own_lists = !GC_is_incremental_mode();
+    // Q2_NO_HUGE_PAGES keeps the heap in ordinary pages (to compare, or on a system where
+    // huge pages cost more than they save).
+    huge_pages = std::getenv("Q2_NO_HUGE_PAGES") == nullptr;
+    GC_set_on_heap_resize(advise_huge_pages);
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/context.h"
@@ -107,6 +111,30 @@ TEST(Collector, SmallScannedObjectsComeClearedAndAreHandedOutOnce) {
     }
     for (size_t n = 0; n < live.size(); ++n)
         for (size_t i = 0; i < sizes[n]; ++i) ASSERT_EQ(live[n][i], n % 251) << "object " << n << " at " << i;
+}
+
+// The VmFlags of the mapping holding `p`, from /proc/self/smaps ("" when not found).
+std::string mapping_flags(const void* p) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long start, end;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2)
+            inside = a >= start && a < end;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return "";
+}
+
+TEST(Collector, GrowingHeapAsksForHugePages) {
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
+    // Eight megabytes of small objects kept alive make the heap grow past a huge page.
+    gc_vector<void*> held;
+    for (int i = 0; i < 100000; ++i) held.push_back(gc_alloc(80));
+    const std::string flags = mapping_flags(held.back());
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << "mapping of the newest objects: " << flags;
 }
 
 }  // namespace
