@@ -93,12 +93,12 @@ inline void* alloc_scanned(size_t bytes) {
 // memory then arrives 2 MB per fault. The map is read with plain system calls, as the
 // collector calls here with its lock held: nothing may allocate.
 constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
+constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;
 bool huge_pages = true;
 
-// Whether the mapping [start, end) holds heap memory: a few of its pages are asked.
+// Whether the mapping [start, end) holds heap memory: one page in every 64 KB is asked.
 bool mapping_holds_heap(uintptr_t start, uintptr_t end) {
-    const uintptr_t step = (end - start) / 8 & ~uintptr_t(4095);
-    for (uintptr_t a = start; a < end; a += step ? step : end - start)
+    for (uintptr_t a = start; a < end; a += 64 * 1024)
         if (GC_is_heap_ptr(reinterpret_cast<void*>(a))) return true;
     return false;
 }
@@ -110,6 +110,7 @@ void advise_mapping(const char* line) {
     int path_at = 0;
     if (std::sscanf(line, "%lx-%lx %7s %*x %*s %lu %n", &start, &end, perms, &inode, &path_at) < 4) return;
     if (inode != 0 || line[path_at] != '\0' || std::strcmp(perms, "rw-p") != 0) return;
+    // A smaller mapping cannot hold a huge page.
     if (end - start < HUGE_PAGE_BYTES || !mapping_holds_heap(start, end)) return;
     madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
@@ -165,6 +166,10 @@ void gc_init() {
     // huge pages cost more than they save).
     huge_pages = std::getenv("Q2_NO_HUGE_PAGES") == nullptr;
     GC_set_on_heap_resize(advise_huge_pages);
+    // The heap starts with room for start-up and a first working set, in one section
+    // advised before anything is put in it (unless GC_INITIAL_HEAP_SIZE says otherwise).
+    if (huge_pages && !std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < INITIAL_HEAP_BYTES)
+        GC_expand_hp(INITIAL_HEAP_BYTES - GC_get_heap_size());
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {
