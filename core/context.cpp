@@ -238,17 +238,24 @@ bool walk_nested_words(Series* root, Visit visit);
 
 // Most blocks bound at run time (object specs, function bodies of one level) hold no
 // nested block: those are walked in one loop, without the nested walk's stack.
+// The kinds of items, as bits: the words a walk visits and the series it enters.
+constexpr uint64_t kind_bit(int t) { return uint64_t(1) << t; }
+constexpr uint64_t WALKED_WORDS = kind_bit(T_WORD) | kind_bit(T_SET_WORD) | kind_bit(T_GET_WORD);
+constexpr uint64_t ENTERED_SERIES = kind_bit(T_BLOCK) | kind_bit(T_PAREN) | kind_bit(T_PATH) |
+                                    kind_bit(T_SET_PATH) | kind_bit(T_GET_PATH) | kind_bit(T_LIT_PATH);
+static_assert(TYPE_COUNT <= 64, "item kinds fit the bits of a word");
+
 template <class Visit>
 bool walk_words(Series* root, Visit visit) {
-    const Value* cells = series_cells(root);
+    Value* const cells = series_cells(root);
     const int32_t n = root->length;
+    uint64_t kinds = 0;  // the kinds of items the block holds, gathered without a branch
+    for (int32_t i = 0; i < n; ++i) kinds |= kind_bit(cells[i].type & 63);
+    if (kinds & ENTERED_SERIES) return walk_nested_words(root, visit);
+    if (!(kinds & WALKED_WORDS)) return false;
+    // Visiting a word changes only that word: the buffer stays where it is.
     for (int32_t i = 0; i < n; ++i)
-        if (is_cell_series(cells[i].type)) return walk_nested_words(root, visit);
-    for (int32_t i = 0; i < root->length; ++i) {
-        Value& cell = series_cells(root)[i];
-        const int t = cell.type;
-        if ((t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) && visit(cell)) return true;
-    }
+        if ((WALKED_WORDS >> (cells[i].type & 63) & 1) && visit(cells[i])) return true;
     return false;
 }
 
