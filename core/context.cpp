@@ -236,8 +236,6 @@ namespace {
 template <class Visit>
 bool walk_nested_words(Series* root, Visit visit);
 
-// Most blocks bound at run time (object specs, function bodies of one level) hold no
-// nested block: those are walked in one loop, without the nested walk's stack.
 // The kinds of items, as bits: the words a walk visits and the series it enters.
 constexpr uint64_t kind_bit(int t) { return uint64_t(1) << t; }
 constexpr uint64_t WALKED_WORDS = kind_bit(T_WORD) | kind_bit(T_SET_WORD) | kind_bit(T_GET_WORD);
@@ -245,6 +243,8 @@ constexpr uint64_t ENTERED_SERIES = kind_bit(T_BLOCK) | kind_bit(T_PAREN) | kind
                                     kind_bit(T_SET_PATH) | kind_bit(T_GET_PATH) | kind_bit(T_LIT_PATH);
 static_assert(TYPE_COUNT <= 64, "item kinds fit the bits of a word");
 
+// Most blocks bound at run time (object specs, function bodies of one level) hold no
+// nested block: those are walked in one loop, without the nested walk's stack.
 template <class Visit>
 bool walk_words(Series* root, Visit visit) {
     Value* const cells = series_cells(root);
