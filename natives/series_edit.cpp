@@ -177,13 +177,14 @@ void n_change(Value* r, Value* a, int) {
         int64_t times = dup_count(a[5], a[6]);
         if (times < 1) return;
         Series* unit = cell_unit(a[1], is_true(a[4]));
-        int32_t p = std::clamp(s.index, 0, s.series->length);
-        for (int64_t k = 0; k < times; ++k) {
-            int32_t gone = std::min(c, s.series->length - p);
-            if (gone > 0) series_remove(s.series, p, gone);
-            p = insert_repeated(s.series, p, unit, 1);
-        }
-        r->index = p;
+        const int32_t p = std::clamp(s.index, 0, s.series->length);
+        // Each copy replaces up to `c` of the items after the change point (the copies
+        // before it go in ahead of them): together, up to c * times of those items, removed
+        // at once; then the copies go in together, their total size checked first.
+        const int64_t after = s.series->length - p;
+        const int64_t gone = c <= 0 ? 0 : times > after / c ? after : int64_t(c) * times;
+        if (gone > 0) series_remove(s.series, p, int32_t(gone));
+        r->index = insert_repeated(s.series, p, unit, times);
     }
 }
 

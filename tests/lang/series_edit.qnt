@@ -59,6 +59,18 @@
 == [[a b] 2 3]
 >> b: [1 2 3] change/dup b [a b] 0 b
 == [1 2 3]
+>> b: [1 2 3 4 5 6 7] r: change/part/dup next b [x y] 2 2 b
+== [1 x y x y 6 7]
+>> index? r
+== 6
+>> b: [1 2 3] change/part/dup next b [x] 5 3 b
+== [1 x x x]
+>> b: [1 2 3 4 5] change/part/dup b [] 1 2 b
+== [3 4 5]
+>> b: [1 2 3] change/dup tail b 'z 2 b
+== [1 2 3 z z]
+>> error? try [change/dup [] [1 2 3 4] 1073741824]
+== true
 >> f: %abc change f "x" f
 == %abc
 >> s: "abcxdef" remove/part s find s "x" s
