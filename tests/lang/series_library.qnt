@@ -37,6 +37,12 @@
 == [none none none]
 >> array/initial 2 0
 == [0 0]
+>> b: array/initial 2 "x" append first b "y" b
+== ["xy" "x"]
+>> array/initial [2 2] 'q
+== [[q q] [q q]]
+>> error? try [array 2147483647]
+== true
 >> empty? []
 == true
 >> empty? [1]
