@@ -138,6 +138,11 @@ void advise_huge_pages(GC_word) {
     close(fd);
 }
 
+// The collector's warnings (a heap it failed to expand, a very large block allocated
+// again) are for whoever tunes it; a script that runs out of memory gets the language's
+// out-of-memory error instead. Q2_GC_WARNINGS shows them.
+void quiet_warning(char*, GC_word) {}
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -150,6 +155,7 @@ void gc_init() {
     if (started) return;
     started = true;
     GC_INIT();
+    if (!std::getenv("Q2_GC_WARNINGS")) GC_set_warn_proc(quiet_warning);
     // A collection after allocating half the live data's size instead of a third: fewer
     // collections for the same peak memory, now that code blocks are read at their exact
     // size. (The collector's own GC_FREE_SPACE_DIVISOR setting still wins.)
