@@ -69,8 +69,10 @@
 == [3 4 5]
 >> b: [1 2 3] change/dup tail b 'z 2 b
 == [1 2 3 z z]
->> error? try [change/dup [] [1 2 3 4] 1073741824]
+>> b: [1 2 3] error? try [change/part/dup b [1 2 3 4] 2 1073741824]
 == true
+>> b
+== [1 2 3]
 >> f: %abc change f "x" f
 == %abc
 >> s: "abcxdef" remove/part s find s "x" s
