@@ -236,12 +236,20 @@ namespace {
 template <class Visit>
 bool walk_nested_words(Series* root, Visit visit);
 
-// The kinds of items, as bits: the words a walk visits and the series it enters.
-constexpr uint64_t kind_bit(int t) { return uint64_t(1) << t; }
-constexpr uint64_t WALKED_WORDS = kind_bit(T_WORD) | kind_bit(T_SET_WORD) | kind_bit(T_GET_WORD);
-constexpr uint64_t ENTERED_SERIES = kind_bit(T_BLOCK) | kind_bit(T_PAREN) | kind_bit(T_PATH) |
-                                    kind_bit(T_SET_PATH) | kind_bit(T_GET_PATH) | kind_bit(T_LIT_PATH);
+// The words a walk visits.
+constexpr bool is_walked_word(int t) { return t == T_WORD || t == T_SET_WORD || t == T_GET_WORD; }
+
+// The kinds of items that pass `is`, as bits.
 static_assert(TYPE_COUNT <= 64, "item kinds fit the bits of a word");
+constexpr uint64_t kind_bit(int t) { return uint64_t(1) << t; }
+constexpr uint64_t kinds_where(bool (*is)(int)) {
+    uint64_t bits = 0;
+    for (int t = 0; t < TYPE_COUNT; ++t)
+        if (is(t)) bits |= kind_bit(t);
+    return bits;
+}
+constexpr uint64_t WALKED_WORDS = kinds_where(is_walked_word);
+constexpr uint64_t ENTERED_SERIES = kinds_where(is_cell_series);
 
 // Most blocks bound at run time (object specs, function bodies of one level) hold no
 // nested block: those are walked in one loop, without the nested walk's stack.
@@ -287,7 +295,7 @@ bool walk_nested_words(Series* root, Visit visit) {
         while (i < s->length) {
             Value* cell = series_cells(s) + i++;
             const int t = cell->type;
-            if (t == T_WORD || t == T_SET_WORD || t == T_GET_WORD) {
+            if (is_walked_word(t)) {
                 if (visit(*cell)) return true;
             } else if (is_cell_series(t)) {
                 if (++entered > REMEMBER_AFTER && !seen.insert(cell->series).second) continue;

@@ -94,7 +94,6 @@ inline void* alloc_scanned(size_t bytes) {
 // collector calls here with its lock held: nothing may allocate.
 constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
 constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;
-bool huge_pages = true;
 
 // Whether the mapping [start, end) holds heap memory: one page in every 64 KB is asked.
 bool mapping_holds_heap(uintptr_t start, uintptr_t end) {
@@ -116,7 +115,6 @@ void advise_mapping(const char* line) {
 }
 
 void advise_huge_pages(GC_word) {
-    if (!huge_pages) return;
     const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     char buf[8192];
@@ -170,12 +168,13 @@ void gc_init() {
     own_lists = !GC_is_incremental_mode();
     // Q2_NO_HUGE_PAGES keeps the heap in ordinary pages (to compare, or on a system where
     // huge pages cost more than they save).
-    huge_pages = std::getenv("Q2_NO_HUGE_PAGES") == nullptr;
-    GC_set_on_heap_resize(advise_huge_pages);
-    // The heap starts with room for start-up and a first working set, in one section
-    // advised before anything is put in it (unless GC_INITIAL_HEAP_SIZE says otherwise).
-    if (huge_pages && !std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < INITIAL_HEAP_BYTES)
-        GC_expand_hp(INITIAL_HEAP_BYTES - GC_get_heap_size());
+    if (!std::getenv("Q2_NO_HUGE_PAGES")) {
+        GC_set_on_heap_resize(advise_huge_pages);
+        // The heap starts with room for start-up and a first working set, in one section
+        // advised before anything is put in it (unless GC_INITIAL_HEAP_SIZE says otherwise).
+        const size_t heap = GC_get_heap_size();
+        if (!std::getenv("GC_INITIAL_HEAP_SIZE") && heap < INITIAL_HEAP_BYTES) GC_expand_hp(INITIAL_HEAP_BYTES - heap);
+    }
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
         if (n > 0) {

@@ -171,11 +171,11 @@ static_assert(offsetof(Value, index) == 4 && offsetof(Value, raw) == 8 && offset
 // "none!" .. "struct!" for codes 0..40; "unknown!" outside.
 const char* type_name(int type);
 
-inline bool is_any_word(int t) { return t >= T_WORD && t <= T_REFINEMENT; }
-inline bool is_any_path(int t) { return t == T_PATH || (t >= T_SET_PATH && t <= T_LIT_PATH); }
-inline bool is_any_block(int t) { return t == T_BLOCK || t == T_PAREN; }
+constexpr bool is_any_word(int t) { return t >= T_WORD && t <= T_REFINEMENT; }
+constexpr bool is_any_path(int t) { return t == T_PATH || (t >= T_SET_PATH && t <= T_LIT_PATH); }
+constexpr bool is_any_block(int t) { return t == T_BLOCK || t == T_PAREN; }
 // Blocks, parens and paths: every type whose buffer holds value cells.
-inline bool is_cell_series(int t) { return is_any_block(t) || is_any_path(t); }
+constexpr bool is_cell_series(int t) { return is_any_block(t) || is_any_path(t); }
 inline bool is_any_string(int t) { return t == T_STRING || (t >= T_FILE && t <= T_TAG); }
 inline bool is_series(int t) {
     return is_any_string(t) || t == T_BINARY || is_any_block(t) || t == T_IMAGE;
