@@ -102,13 +102,38 @@ bool mapping_holds_heap(uintptr_t start, uintptr_t end) {
     return false;
 }
 
-// One line of /proc/self/maps: "start-end perms offset dev inode [path]".
+// Reads the hexadecimal number at `p`, moving past it.
+uintptr_t read_hex(const char*& p) {
+    uintptr_t n = 0;
+    for (;; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') n = n * 16 + uintptr_t(c - '0');
+        else if (c >= 'a' && c <= 'f') n = n * 16 + uintptr_t(c - 'a' + 10);
+        else return n;
+    }
+}
+// Moves past the field at `p` and the spaces after it.
+void skip_field(const char*& p) {
+    while (*p && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+}
+
+// One line of /proc/self/maps: "start-end perms offset dev inode [path]". Only private
+// writable mappings with no file and no name (`[stack]`, `[heap]`) are the collector's.
+// (Read by hand: this runs at every heap growth, start-up included.)
 void advise_mapping(const char* line) {
-    unsigned long start = 0, end = 0, inode = 1;
-    char perms[8] = {};
-    int path_at = 0;
-    if (std::sscanf(line, "%lx-%lx %7s %*x %*s %lu %n", &start, &end, perms, &inode, &path_at) < 4) return;
-    if (inode != 0 || line[path_at] != '\0' || std::strcmp(perms, "rw-p") != 0) return;
+    const char* p = line;
+    const uintptr_t start = read_hex(p);
+    if (*p++ != '-') return;
+    const uintptr_t end = read_hex(p);
+    if (*p++ != ' ' || std::strncmp(p, "rw-p ", 5) != 0) return;
+    p += 5;
+    skip_field(p);  // offset
+    skip_field(p);  // device
+    if (p[0] != '0' || (p[1] != ' ' && p[1] != '\0')) return;  // an inode: a file's mapping
+    ++p;
+    while (*p == ' ') ++p;
+    if (*p != '\0' || end <= start) return;
     // A smaller mapping cannot hold a huge page.
     if (end - start < HUGE_PAGE_BYTES || !mapping_holds_heap(start, end)) return;
     madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);

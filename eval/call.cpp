@@ -16,7 +16,7 @@ SlotStack slot_stack = {nullptr, -1, 0};
 
 namespace {
 
-constexpr int MAX_SLOT_CHUNKS = 256;
+constexpr int MAX_SLOT_CHUNKS = 2048;  // 4M cells in all: past them, stack-overflow
 Value* slot_chunks[MAX_SLOT_CHUNKS];  // a global: scanned by the collector
 
 // Whether a refinement is written at `pos` (`copy s /part 2`).
@@ -139,11 +139,11 @@ struct NativeScope {
         Value result;
         if (fast_integer_op(kind, slots[0].integer, slots[1].integer, &result)) return result;
     }
-    const NativeRow* row = native_table_row(f->native_index);
-    if (!row || !row->handler) raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
+    const NativeHandler handler = native_handler(f);
+    if (!handler) raise_error("native-not-implemented", f->name ? sym_text(f->name) : "?");
     NativeScope scope(f);
     Value result = make_none();
-    row->handler(&result, slots, count);
+    handler(&result, slots, count);
     return result;
 }
 

@@ -66,7 +66,15 @@ inline bool frame_below_floor(const void* frame) {
 // needs undoing when an error unwinds it.)
 struct DepthGuard {
     DepthGuard() {
-        if (frame_below_floor(__builtin_frame_address(0))) raise_error("stack-overflow");
+        // The stack pointer, read without making the function keep a frame pointer (which
+        // would take a register from every evaluation step).
+        const void* here;
+#if defined(__x86_64__)
+        asm("mov %%rsp, %0" : "=r"(here));
+#else
+        here = __builtin_frame_address(0);
+#endif
+        if (frame_below_floor(here)) raise_error("stack-overflow");
     }
 };
 
@@ -103,6 +111,7 @@ void name_on_assign(const Value& v, Sym name) {
         Function* f = v.function;
         if (f->native_index == -1) {
             f->native_index = native_table_find(name);
+            f->linked_epoch = 0;  // its row changed: read it again
             f->name = name;
         }
     } else if (v.type == T_FUNCTION && v.function->name == 0) {

@@ -1,6 +1,8 @@
 #include "eval/function.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/gc.h"
@@ -14,28 +16,33 @@ Function* current_native = nullptr;
 
 const NativeRow* native_rows = nullptr;
 int native_rows_count = 0;
-const uint8_t* native_row_fast_ops = nullptr;
+uint32_t native_table_epoch = 1;
 
 namespace {
 
 // The registered fast-path handlers, and the per-row codes derived from them (plain
-// memory: handlers are code addresses, not language objects).
+// memory: handlers are code addresses, not language objects). The codes are derived when
+// a record first reads them after a change, not at each registration.
 NativeHandler fast_handlers[FAST_OP_COUNT];
-std::vector<uint8_t>& row_fast_ops() {
-    static std::vector<uint8_t> codes;
-    return codes;
+std::vector<uint8_t> row_fast_ops;
+bool row_fast_ops_stale = true;
+// Row positions by name, the first row of each name (start-up links every native by name).
+std::unordered_map<std::string_view, int> row_by_name;
+
+void table_changed() {
+    row_fast_ops_stale = true;
+    if (++native_table_epoch == 0) native_table_epoch = 1;
 }
 
 void rebuild_row_fast_ops() {
-    auto& codes = row_fast_ops();
-    codes.assign(size_t(native_rows_count) + 1, FAST_NONE);
+    row_fast_ops.assign(size_t(native_rows_count) + 1, FAST_NONE);
     for (int i = 0; i < native_rows_count; ++i)
         for (int op = FAST_NONE + 1; op < FAST_OP_COUNT; ++op)
-            if (native_rows[i].handler && native_rows[i].handler == fast_handlers[op]) codes[size_t(i)] = uint8_t(op);
+            if (native_rows[i].handler && native_rows[i].handler == fast_handlers[op]) row_fast_ops[size_t(i)] = uint8_t(op);
     // `do` and `make` gather their arguments their own way, whatever their handlers.
-    if (int row = native_table_find(std::string_view("do")); row >= 0) codes[size_t(row)] = FAST_DO;
-    if (int row = native_table_find(std::string_view("make")); row >= 0) codes[size_t(row)] = FAST_MAKE;
-    native_row_fast_ops = codes.data();
+    if (int row = native_table_find(std::string_view("do")); row >= 0) row_fast_ops[size_t(row)] = FAST_DO;
+    if (int row = native_table_find(std::string_view("make")); row >= 0) row_fast_ops[size_t(row)] = FAST_MAKE;
+    row_fast_ops_stale = false;
 }
 
 template <class T>
@@ -88,19 +95,29 @@ bool is_local_refinement(Sym s) {
 void native_table_install(const NativeRow* rows, int count) {
     native_rows = rows;
     native_rows_count = count;
-    rebuild_row_fast_ops();
+    row_by_name.clear();
+    for (int i = 0; i < count; ++i) row_by_name.emplace(rows[i].name, i);  // the first of a name stays
+    table_changed();
 }
 
 void native_fast_op_register(NativeHandler handler, FastOp op) {
     if (op <= FAST_NONE || op >= FAST_OP_COUNT) return;
     fast_handlers[op] = handler;
-    rebuild_row_fast_ops();
+    table_changed();
+}
+
+FastOp native_relink(Function* f) {
+    if (row_fast_ops_stale) rebuild_row_fast_ops();
+    const bool linked = f->is_native && unsigned(f->native_index) < unsigned(native_rows_count);
+    f->fast_op = linked ? row_fast_ops[size_t(f->native_index)] : uint8_t(FAST_NONE);
+    f->handler = linked ? native_rows[f->native_index].handler : nullptr;
+    f->linked_epoch = native_table_epoch;
+    return FastOp(f->fast_op);
 }
 
 int native_table_find(std::string_view name) {
-    for (int i = 0; i < native_rows_count; ++i)
-        if (name == native_rows[i].name) return i;
-    return -1;
+    const auto it = row_by_name.find(name);
+    return it == row_by_name.end() ? -1 : it->second;
 }
 
 int native_table_find(Sym name) { return native_table_find(sym_view(name)); }

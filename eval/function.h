@@ -89,6 +89,13 @@ struct Function {
 
     // The native twin linked to this record, while `has_twin` is set (eval/twin.h).
     Twin* twin;
+
+    // What a native's table row gives, kept in the record so a call reads it without going
+    // through the table: valid while `linked_epoch` is `native_table_epoch` (a new record
+    // has 0, which no table has).
+    uint32_t linked_epoch;
+    uint8_t fast_op;        // its FastOp
+    NativeHandler handler;  // the row's handler, null when there is none
 };
 
 // ---- the native table --------------------------------------------------------------------
@@ -142,9 +149,11 @@ enum FastOp : uint8_t {
 // Whether `op` is one of the integer operations (not a branch or a gathering kind).
 inline bool is_integer_fast_op(FastOp op) { return op != FAST_NONE && op < FAST_IF; }
 void native_fast_op_register(NativeHandler handler, FastOp op);
-// Per row of the installed table, its FastOp (FAST_NONE for most).
-extern const uint8_t* native_row_fast_ops;
+// Raised whenever the table or the fast-path handlers change (never 0).
+extern uint32_t native_table_epoch;
 inline FastOp native_fast_op(const Function* f);
+// Refreshes what the record keeps of its row (eval/function.cpp).
+FastOp native_relink(Function* f);
 // The result of `op` over two integers into `out`; false when the handler must decide.
 [[gnu::always_inline]] inline bool fast_integer_op(FastOp op, int64_t a, int64_t b, Value* out) {
     auto wrap = [](uint64_t x) { return int64_t(x); };
@@ -201,9 +210,13 @@ Value gather_and_call(Function* f, const Value& block, int32_t& pos);
 Value call_function(Function* f, Value* slots, int count);
 
 inline FastOp native_fast_op(const Function* f) {
-    return f->is_native && unsigned(f->native_index) < unsigned(native_rows_count)
-               ? FastOp(native_row_fast_ops[f->native_index])
-               : FAST_NONE;
+    if (f->linked_epoch == native_table_epoch) return FastOp(f->fast_op);
+    return native_relink(const_cast<Function*>(f));
+}
+// The handler of a native's row, or null.
+inline NativeHandler native_handler(const Function* f) {
+    if (f->linked_epoch != native_table_epoch) native_relink(const_cast<Function*>(f));
+    return f->handler;
 }
 
 inline void note_infix_binding(Sym name, const Value& v) {

@@ -350,33 +350,40 @@ void store(Value& v, Value* entry, const Value& last, const Value& val) {
 Value eval_path(const Value& path, const Value& block, int32_t& pos) {
     const Series* p = path.series;
     if (p->length == 0) return make_none();
+    // `cur` is the value reached so far: the cell it is held in while the steps are plain
+    // reads (a word's value, an object's field), else `v`. Nothing a plain read does can
+    // move those cells, and the value is copied once, at the end.
     Value v;
+    const Value* cur;
     if (series_cells(p)[0].type == T_WORD) {
         Value& head = series_cells(p)[0];
         const Value* slot = word_lookup_hinted(head);
         if (!slot) raise_error("not-defined", sym_text(head.word.sym));
         if (is_any_function(slot->type))
             return apply_with_refinements(slot->function, p, 1, block, pos);
-        v = *slot;
+        cur = slot;
     } else {
         v = head_value(series_cells(p)[0]);
+        cur = &v;
     }
     for (int32_t i = 1; i < p->length; ++i) {
         Value& cell = series_cells(p)[i];
-        if (v.type == T_OBJECT && cell.type == T_WORD) {  // the commonest step: a field
-            const int32_t at = ctx_find_word_hinted(v.context, cell);
+        if (cur->type == T_OBJECT && cell.type == T_WORD) {  // the commonest step: a field
+            const Context* ctx = cur->context;
+            const int32_t at = ctx_find_word_hinted(ctx, cell);
             if (at < 0) no_field(cell);
-            if (!is_any_function(v.context->values[at].type)) {
-                v = v.context->values[at];
+            if (!is_any_function(ctx->values[at].type)) {
+                cur = ctx->values + at;
                 continue;
             }
         }
         bool applied = false;
         Value sel = element(cell);
-        v = select(v, sel, p, i, block, pos, applied);
+        v = select(*cur, sel, p, i, block, pos, applied);
+        cur = &v;
         if (applied) break;
     }
-    return v;
+    return *cur;
 }
 
 Value eval_get_path(const Value& path) {

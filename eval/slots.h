@@ -14,7 +14,9 @@
 
 namespace quarn {
 
-constexpr int32_t SLOT_CHUNK_CELLS = 16384;
+// 64 KB a chunk: the collector scans every chunk made so far at each collection, so they
+// are kept small (most programs never need a second one).
+constexpr int32_t SLOT_CHUNK_CELLS = 2048;
 constexpr int32_t SLOT_HEADROOM = 32;  // none cells guaranteed after every frame
 
 struct SlotStack {
@@ -28,6 +30,21 @@ extern SlotStack slot_stack;
 // chunk, hands out a collected array of its own. Defined in call.cpp.
 Value* slot_stack_spill(int32_t n, bool* own);
 
+// Puts `n` cells back to none (all zero bytes). Most call frames hold a few cells: those
+// are cleared by stores of a known size, rather than through a call to memset.
+inline void clear_cells(Value* cells, int32_t n) {
+    static_assert(sizeof(Value) == 32, "a cell is cleared as two 16-byte halves");
+    void* p = static_cast<void*>(cells);
+    switch (n) {
+        case 0: return;
+        case 1: std::memset(p, 0, 1 * sizeof(Value)); return;
+        case 2: std::memset(p, 0, 2 * sizeof(Value)); return;
+        case 3: std::memset(p, 0, 3 * sizeof(Value)); return;
+        case 4: std::memset(p, 0, 4 * sizeof(Value)); return;
+        default: std::memset(p, 0, size_t(n) * sizeof(Value)); return;
+    }
+}
+
 class SlotFrame {
 public:
     explicit SlotFrame(int32_t n) : n_(n), saved_(slot_stack) {
@@ -39,7 +56,7 @@ public:
         }
     }
     ~SlotFrame() {
-        if (!own_) std::memset(static_cast<void*>(cells), 0, size_t(n_) * sizeof(Value));
+        if (!own_) clear_cells(cells, n_);
         slot_stack = saved_;
     }
     SlotFrame(const SlotFrame&) = delete;

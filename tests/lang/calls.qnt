@@ -48,3 +48,7 @@
 >> n: func [/k 'w] [w] n/k foo
 ** not-defined 'foo' idx=6 len=6 root?=0 near: n: func [/k 'w] [w] n/k foo
 ** Script error: not-defined foo 
+;; Deep recursion: every level's arguments and locals are intact once the calls below it
+;; return, across the many chunks of argument cells the levels take.
+>> r: copy []  w: func [n /local a b c d e f g h i j] [a: n j: n * 2 if n > 0 [w n - 1] append r a + j - (3 * n)  n]  w 1500  reduce [length? r  unique r]
+== [1501 [0]]

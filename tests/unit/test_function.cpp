@@ -9,10 +9,36 @@
 #include "eval/eval.h"
 #include "eval/function.h"
 #include "eval_fixture.h"
+#include "natives/arith.h"
 
 namespace quarn {
 
 class Functions : public EvalTest {};
+
+namespace {
+void row_first(Value* result, Value*, int) { *result = make_integer(1); }
+void row_second(Value* result, Value*, int) { *result = make_integer(2); }
+}  // namespace
+
+// A native record keeps what its table row gives (handler, fast path) for its calls; a
+// table installed or a fast path registered after the record was called is still seen.
+TEST_F(Functions, NativeRecordsFollowTheTable) {
+    static const NativeRow first[] = {{"pick", "a b", row_first}, {"pick", "a b", row_second}};
+    static const NativeRow second[] = {{"pick", "a b", row_second}};
+    native_table_install(first, 2);
+    EXPECT_EQ(native_table_find("pick"), 0);  // the first row of a repeated name
+    EXPECT_EQ(native_table_find("nothing"), -1);
+    Function* f = make_native("pick", "a b");
+    Value slots[2] = {make_integer(20), make_integer(3)};
+    EXPECT_EQ(call_function(f, slots, 2).integer, 1);
+    native_table_install(second, 1);
+    EXPECT_EQ(call_function(f, slots, 2).integer, 2);
+    // Registered as the addition's handler, the row is computed as an addition of integers.
+    native_fast_op_register(row_second, FAST_ADD);
+    EXPECT_EQ(call_function(f, slots, 2).integer, 23);
+    arith_register_fast_ops();  // the real handlers back for the tests that follow
+    EXPECT_EQ(call_function(f, slots, 2).integer, 2);
+}
 
 TEST_F(Functions, CallsGatherArgumentsAndRefinements) {
     run("f: func [a /r x] [either r [a + x] [a]]");
