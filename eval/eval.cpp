@@ -261,31 +261,80 @@ inline bool integer_operand(Value& cell, int64_t* out) {
 
 }  // namespace
 
-bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
-    const Series* s = block.series;
+namespace {
+
+// The integer kinds an operand of `a op b` may be read from: an integer, a word naming
+// one, a paren of one integer operation, a path of plain reads.
+constexpr uint64_t INTEGER_KINDS =
+    uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN | uint64_t(1) << T_PATH;
+inline bool may_be_integer(const Value& v) { return (INTEGER_KINDS >> (v.type & 63)) & 1; }
+
+// The shape of `a op b` alone, from the items' kinds: most expressions that are not of it
+// leave without a lookup.
+inline bool integer_infix_shape(const Series* s, int32_t p) {
+    const Value* cells = series_cells(s);
+    return p + 2 < s->length && may_be_integer(cells[p]) && may_be_integer(cells[p + 2]) &&
+           cells[p + 1].type == T_WORD && !may_be_operator_at(s, p + 3);
+}
+
+// Computes `a op b` with the operator found at `op_word`; false (nothing consumed) when it
+// is not an operator with an integer fast path.
+inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t& pos, int32_t p, Value* out) {
+    if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
+    const FastOp fast = native_fast_op(slot->function);
+    if (!is_integer_fast_op(fast) || !fast_integer_op(fast, a, b, out)) return false;
+    pos = p + 3;
+    return true;
+}
+
+// The general way: any operand kind, words and the operator looked up in full.
+[[gnu::noinline]] bool integer_infix_looked_up(const Value& block, int32_t& pos, Value* out) {
     const int32_t p = pos;
-    if (p + 2 >= s->length) return false;
-    Value* cells = series_cells(s);
-    // The shape first, from the items' kinds alone: most expressions that are not of it
-    // leave without a lookup.
-    constexpr uint64_t INTEGER_KINDS =
-        uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN | uint64_t(1) << T_PATH;
-    auto may_be_integer = [](const Value& v) { return (INTEGER_KINDS >> (v.type & 63)) & 1; };
-    if (!may_be_integer(cells[p]) || !may_be_integer(cells[p + 2]) || cells[p + 1].type != T_WORD ||
-        may_be_operator_at(s, p + 3))
-        return false;
+    Value* cells = series_cells(block.series);
     // The operands before the operator: an expression that gives up most often does so at
     // its right operand (`0 = remainder i 100`), before the operator is looked up.
     int64_t a, b;
     if (!integer_operand(cells[p], &a) || !integer_operand(cells[p + 2], &b)) return false;
-    Value& op_word = cells[p + 1];
-    const Value* slot = lookup_hinted_from(current_context, op_word);
-    if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
-    const FastOp fast = native_fast_op(slot->function);
-    if (!is_integer_fast_op(fast)) return false;
-    if (!fast_integer_op(fast, a, b, out)) return false;
-    pos = p + 3;
-    return true;
+    return apply_integer_infix(lookup_hinted_from(current_context, cells[p + 1]), a, b, pos, p, out);
+}
+
+// An operand read where its lookup hint holds: 1 with the integer, 0 for a value that is
+// not one, -1 for anything the general way must read.
+inline int hinted_integer_operand(const Value& cell, int64_t* out) {
+    if (cell.type == T_INTEGER) {
+        *out = cell.integer;
+        return 1;
+    }
+    if (cell.type != T_WORD) return -1;
+    const Context* start = cell.word.binding ? cell.word.binding : current_context;
+    if (!start) return -1;
+    const Value* v = lookup_by_hint(start, cell);
+    if (!v) return -1;
+    if (v->type != T_INTEGER) return 0;
+    *out = v->integer;
+    return 1;
+}
+
+}  // namespace
+
+// The common case, words whose hints hold, is read here with no call (so no registers to
+// save); the rest goes the general way.
+bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
+    const Series* s = block.series;
+    const int32_t p = pos;
+    if (!integer_infix_shape(s, p)) return false;
+    const Value* cells = series_cells(s);
+    int64_t a, b;
+    const int right = hinted_integer_operand(cells[p + 2], &b);
+    if (right == 0) return false;
+    const int left = right > 0 ? hinted_integer_operand(cells[p], &a) : -1;
+    if (left == 0) return false;
+    const Context* here = current_context;
+    const Value* op = left > 0 && here ? lookup_by_hint(here, cells[p + 1]) : nullptr;
+    // (A record whose row must be read again goes the general way too.)
+    if (!op || op->type != T_NATIVE || op->function->linked_epoch != native_table_epoch)
+        return integer_infix_looked_up(block, pos, out);
+    return apply_integer_infix(op, a, b, pos, p, out);
 }
 
 namespace {
