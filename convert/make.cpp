@@ -105,12 +105,12 @@ namespace {
 // Binds a spec block to the object's context and evaluates it there: set-words store the
 // value of the expression after them, everything else is evaluated and dropped.
 // `fields_ready`: the context already has a field for each set-word of the block.
-void fill_object(Context* ctx, const Value& spec, bool fields_ready = false) {
+void fill_object(Context* ctx, const Value& spec, bool fields_ready = false, bool bound = false) {
     if (spec.type != T_BLOCK) return;
     // Every field exists before binding, so binding what the context has binds exactly
     // the fields and the block's set-words.
     if (!fields_ready) add_missing_fields(spec.series, ctx);
-    bind_found(spec.series, ctx);
+    if (!bound) bind_found(spec.series, ctx);
     Context* saved = current_context;
     current_context = ctx;
     struct Restore {
@@ -171,6 +171,25 @@ bool layout_matches(const SpecLayout& l, const Series* spec) {
     return k == l.count;
 }
 
+// `bind_found` of a block whose set-words are all fields of `ctx` (its layout matched),
+// for a block holding no blocks, parens or paths: its set-words are bound without a
+// search. False, having bound nothing, for a block with anything nested.
+bool bind_flat_spec(Series* spec, Context* ctx) {
+    Value* cells = series_cells(spec);
+    const int32_t n = spec->length;
+    for (int32_t i = 0; i < n; ++i)
+        if (is_cell_series(cells[i].type)) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        Value& cell = cells[i];
+        if (cell.type == T_SET_WORD) {
+            cell.word.binding = ctx;
+        } else if ((cell.type == T_WORD || cell.type == T_GET_WORD) && ctx_find_key(ctx, cell.word.canon) >= 0) {
+            cell.word.binding = ctx;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Value make_object_from_spec(const Value& spec) {
@@ -180,7 +199,7 @@ Value make_object_from_spec(const Value& spec) {
             Context* ctx = ctx_new_sharing(current_context, l.names, l.count, l.key_bits);
             Value obj = make_object(ctx);
             ctx->values[0] = obj;  // self
-            fill_object(ctx, spec, true);
+            fill_object(ctx, spec, true, bind_flat_spec(spec.series, ctx));
             return obj;
         }
     }

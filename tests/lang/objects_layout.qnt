@@ -31,3 +31,10 @@
 == [self k]
 >> blk: [n: i] total: 0 repeat i 1000 [p: make object! blk total: total + p/n] total
 == 500500
+;; Each object made from one block binds the block's words to itself: a field the block
+;; reads, by word or get-word, is the new object's, and afterwards the block's words name
+;; the last object made.
+>> spec: [x: i y: x * 2 g: :x] r: copy [] repeat i 3 [o: make object! spec append r reduce [o/x o/y o/g]] r
+== [1 2 1 2 4 2 3 6 3]
+>> o/x: 100 reduce [get first spec  get spec/4  get spec/8]
+== [100 100 100]
