@@ -1,12 +1,12 @@
 #include "host/console.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <editline/readline.h>
 
 #include "core/context.h"
 #include "core/series.h"
@@ -70,19 +70,41 @@ bool read_piped_line(std::string& line) {
     return true;
 }
 
+// The line editor of the interactive console (libedit: editing keys and history). It is
+// opened when a console starts on a terminal, not at every start of the interpreter,
+// where loading it and the libraries it needs would cost more than a script's start-up.
+struct LineEditor {
+    char* (*readline)(const char* prompt);
+    int (*add_history)(const char* line);
+};
+
+// The editor, or null when libedit cannot be opened (the console then reads plain lines).
+const LineEditor* line_editor() {
+    static LineEditor editor;
+    static const bool loaded = [] {
+        void* lib = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        editor.readline = reinterpret_cast<decltype(editor.readline)>(dlsym(lib, "readline"));
+        editor.add_history = reinterpret_cast<decltype(editor.add_history)>(dlsym(lib, "add_history"));
+        return editor.readline && editor.add_history;
+    }();
+    return loaded ? &editor : nullptr;
+}
+
 }  // namespace
 
 void run_console() {
     const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    const LineEditor* editor = terminal ? line_editor() : nullptr;
     std::string line;
     for (;;) {
-        if (terminal) {
+        if (editor) {
             std::fflush(stdout);
-            char* typed = readline(">> ");
+            char* typed = editor->readline(">> ");
             if (!typed) break;
             line = typed;
             std::free(typed);
-            if (!line.empty()) add_history(line.c_str());
+            if (!line.empty()) editor->add_history(line.c_str());
         } else {
             std::fputs(">> ", stdout);
             std::fflush(stdout);

@@ -50,5 +50,5 @@
 ** Script error: not-defined foo 
 ;; Deep recursion: every level's arguments and locals are intact once the calls below it
 ;; return, across the many chunks of argument cells the levels take.
->> r: copy []  w: func [n /local a b c d e f g h i j] [a: n j: n * 2 if n > 0 [w n - 1] append r a + j - (3 * n)  n]  w 1500  reduce [length? r  unique r]
-== [1501 [0]]
+>> r: copy []  w: func [n /local a b c d e f g h i j k l m o p q s t u v x y z a1 a2 a3 a4 a5 a6 a7 a8 a9 b1 b2 b3 b4 b5 b6] [a: n b6: n * 2 if n > 0 [w n - 1] append r a + b6 - (3 * n)  n]  w 600  reduce [length? r  unique r]
+== [601 [0]]
