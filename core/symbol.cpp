@@ -15,11 +15,10 @@ namespace {
 struct SymbolEntry {
     const char* text;
     uint32_t length;
-    uint32_t hash;   // hash of the exact spelling
 };
 
 std::vector<SymbolEntry>& entries() {
-    static std::vector<SymbolEntry> table(1, SymbolEntry{"", 0, 0});
+    static std::vector<SymbolEntry> table(1, SymbolEntry{"", 0});
     return table;
 }
 
@@ -50,43 +49,51 @@ bool equal_folded(std::string_view a, std::string_view b) {
 }
 
 // Open-addressing index of symbol ids; `exact` keys on the spelling, the other on its
-// case-folded form (and holds canonical symbols only).
+// case-folded form (and holds canonical symbols only). Each slot keeps its symbol's hash
+// of that key, so a probe compares spellings only when the hashes agree, and growing
+// needs no hashing. Start-up interns a few thousand names: the index starts big enough.
+struct IndexSlot {
+    Sym sym;        // 0 for an empty slot
+    uint32_t hash;
+};
 struct Index {
-    std::vector<Sym> slots = std::vector<Sym>(512, 0);
+    std::vector<IndexSlot> slots = std::vector<IndexSlot>(8192, IndexSlot{0, 0});
     uint32_t used = 0;
 };
 Index exact_index, folded_index;
 
-template <class Hash, class Eq>
-Sym find_in(Index& ix, std::string_view text, uint32_t h, Hash, Eq eq) {
-    uint32_t mask = uint32_t(ix.slots.size() - 1);
+template <class Eq>
+Sym find_in(const Index& ix, std::string_view text, uint32_t h, Eq eq) {
+    const uint32_t mask = uint32_t(ix.slots.size() - 1);
+    const std::vector<SymbolEntry>& table = entries();
     for (uint32_t i = h & mask;; i = (i + 1) & mask) {
-        Sym s = ix.slots[i];
-        if (s == 0) return 0;
-        if (eq(sym_view(s), text)) return s;
+        const IndexSlot& slot = ix.slots[i];
+        if (slot.sym == 0) return 0;
+        if (slot.hash == h) {
+            const SymbolEntry& e = table[slot.sym];
+            if (eq(std::string_view(e.text, e.length), text)) return slot.sym;
+        }
     }
 }
 
-void place(Index& ix, Sym s, uint32_t h) {
-    uint32_t mask = uint32_t(ix.slots.size() - 1);
-    uint32_t i = h & mask;
-    while (ix.slots[i] != 0) i = (i + 1) & mask;
-    ix.slots[i] = s;
+void place(Index& ix, IndexSlot entry) {
+    const uint32_t mask = uint32_t(ix.slots.size() - 1);
+    uint32_t i = entry.hash & mask;
+    while (ix.slots[i].sym != 0) i = (i + 1) & mask;
+    ix.slots[i] = entry;
 }
 
-void grow(Index& ix, bool folded) {
-    std::vector<Sym> old;
+void grow(Index& ix) {
+    std::vector<IndexSlot> old;
     old.swap(ix.slots);
-    ix.slots.assign(old.size() * 2, 0);
-    for (Sym s : old) {
-        if (s == 0) continue;
-        place(ix, s, folded ? hash_folded(sym_view(s)) : entries()[s].hash);
-    }
+    ix.slots.assign(old.size() * 2, IndexSlot{0, 0});
+    for (const IndexSlot& slot : old)
+        if (slot.sym != 0) place(ix, slot);
 }
 
-void add_to(Index& ix, Sym s, uint32_t h, bool folded) {
-    if ((ix.used + 1) * 2 > ix.slots.size()) grow(ix, folded);
-    place(ix, s, h);
+void add_to(Index& ix, Sym s, uint32_t h) {
+    if ((ix.used + 1) * 2 > ix.slots.size()) grow(ix);
+    place(ix, IndexSlot{s, h});
     ++ix.used;
 }
 
@@ -97,29 +104,29 @@ auto exact_eq = [](std::string_view a, std::string_view b) { return a == b; };
 const SymInfo* sym_info = reserved_info;
 
 Sym sym_lookup(std::string_view text) {
-    return find_in(exact_index, text, hash_exact(text), 0, exact_eq);
+    return find_in(exact_index, text, hash_exact(text), exact_eq);
 }
 
 Sym intern(std::string_view text) {
     uint32_t h = hash_exact(text);
-    if (Sym s = find_in(exact_index, text, h, 0, exact_eq)) return s;
+    if (Sym s = find_in(exact_index, text, h, exact_eq)) return s;
     auto& table = entries();
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy) gc_out_of_memory(text.size() + 1);
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
     Sym s = Sym(table.size());
-    table.push_back(SymbolEntry{copy, uint32_t(text.size()), h});
+    table.push_back(SymbolEntry{copy, uint32_t(text.size())});
     auto& info = infos();
     info.push_back(SymInfo{s, 0});
     sym_info = info.data();
     uint32_t fh = hash_folded(text);
-    if (Sym canon = find_in(folded_index, text, fh, 0, equal_folded)) {
+    if (Sym canon = find_in(folded_index, text, fh, equal_folded)) {
         info[s].canon = canon;
     } else {
-        add_to(folded_index, s, fh, true);
+        add_to(folded_index, s, fh);
     }
-    add_to(exact_index, s, h, false);
+    add_to(exact_index, s, h);
     return s;
 }
 

@@ -81,6 +81,12 @@ TEST(Symbols, ManySpellingsStayDistinct) {
         ASSERT_EQ(intern("sym-" + std::to_string(i)), syms[size_t(i)]);
         ASSERT_EQ(sym_view(syms[size_t(i)]), "sym-" + std::to_string(i));
     }
+    // Case variants still find their canonical ids once both indexes have grown.
+    for (int i = 0; i < 20000; i += 997) {
+        const Sym upper = intern("SYM-" + std::to_string(i));
+        ASSERT_NE(upper, syms[size_t(i)]);
+        ASSERT_EQ(sym_canon(upper), sym_canon(syms[size_t(i)]));
+    }
 }
 
 TEST(Symbols, FlagsAreSharedByCaseVariants) {
