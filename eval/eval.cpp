@@ -203,6 +203,15 @@ namespace {
 
 Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos); }
 
+Value eval_path_operand(const Value& block, int32_t& pos) {
+    Series* s = block.series;
+    eval_state.trace_series = s;
+    eval_state.trace_pos = pos;
+    eval_state.trace_is_block = block.type == T_BLOCK;
+    const Value item = series_cells(s)[pos++];
+    return eval_path(item, block, pos);
+}
+
 namespace {
 
 // A paren of one integer operation as an operand. Nested parens recurse here: near the

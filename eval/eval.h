@@ -52,6 +52,10 @@ inline bool may_be_operator_at(const Series* s, int32_t pos) {
     return v.type == T_WORD && (sym_canon_flags(v.word.canon) & SYM_INFIX);
 }
 
+// The path at `pos` as an argument (nothing after it that could carry the expression on),
+// evaluated as `eval_expression` would.
+Value eval_path_operand(const Value& block, int32_t& pos);
+
 // `a op b` alone: two integers read directly (integer values, words naming integers, or
 // parens of such an operation) around an operator with an integer fast path, and nothing
 // after them that could carry the expression on. Computes it into `out` and moves past
@@ -68,7 +72,8 @@ inline bool eval_integer_block(const Value& b, Value* out) {
 // The value of the next expression, exactly as `eval_expression` gives it. The most
 // common arguments, a value that evaluates to itself, a word naming a value that is not
 // a function or a get-word, with no operator after it, and a single integer operation,
-// are read here without entering the evaluator; a call goes on from the function found.
+// are read here without entering the evaluator; a call goes on from the function found,
+// and a path is evaluated at once.
 [[gnu::always_inline]] inline Value eval_operand(const Value& block, int32_t& pos) {
     const Series* s = block.series;
     const int32_t p = pos;
@@ -91,6 +96,8 @@ inline bool eval_integer_block(const Value& b, Value* out) {
                 return *slot;
             }
             if (slot) return eval_call_expression(slot->function, block, pos);
+        } else if (type == T_PATH) {
+            return eval_path_operand(block, pos);
         }
     }
     return eval_expression(block, pos);
