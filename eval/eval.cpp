@@ -286,8 +286,8 @@ inline bool integer_infix_shape(const Series* s, int32_t p) {
            cells[p + 1].type == T_WORD && !may_be_operator_at(s, p + 3);
 }
 
-// Computes `a op b` with the operator found at `op_word`; false (nothing consumed) when it
-// is not an operator with an integer fast path.
+// Computes `a op b` with `slot`, the value the operator word names; false (nothing
+// consumed) when that is not an operator with an integer fast path.
 inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t& pos, int32_t p, Value* out) {
     if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) return false;
     const FastOp fast = native_fast_op(slot->function);
@@ -326,8 +326,8 @@ inline int hinted_integer_operand(const Value& cell, int64_t* out) {
 
 }  // namespace
 
-// The common case, words whose hints hold, is read here with no call (so no registers to
-// save); the rest goes the general way.
+// The common case, integers and words whose lookup hints hold, is read here with no call
+// on its way (so it keeps few registers to save); the rest goes the general way.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     const Series* s = block.series;
     const int32_t p = pos;

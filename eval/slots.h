@@ -33,7 +33,6 @@ Value* slot_stack_spill(int32_t n, bool* own);
 // Puts `n` cells back to none (all zero bytes). Most call frames hold a few cells: those
 // are cleared by stores of a known size, rather than through a call to memset.
 inline void clear_cells(Value* cells, int32_t n) {
-    static_assert(sizeof(Value) == 32, "a cell is cleared as two 16-byte halves");
     void* p = static_cast<void*>(cells);
     switch (n) {
         case 0: return;
