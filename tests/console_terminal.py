@@ -4,7 +4,8 @@
 Runs the interpreter with no arguments on a pseudo-terminal, types `2 + 3`, moves to the
 start of the line with Ctrl-A (a key only the line editor knows: a terminal without it
 would keep the byte in the line), types `print ` there and presses Enter, then ends input
-with Ctrl-D. The console must print 5.
+with Ctrl-D. The console must print 5. Where no pseudo-terminal can be opened the test is
+skipped.
 
 Usage: console_terminal.py QUARN-BINARY
 """
@@ -32,9 +33,16 @@ def read_for(fd, seconds):
     return out
 
 
+SKIPPED = 77  # CTest's skip code for this test (tests/lang.cmake)
+
+
 def main():
     binary = sys.argv[1]
-    pid, fd = pty.fork()
+    try:
+        pid, fd = pty.fork()
+    except OSError as e:
+        sys.stderr.write(f"no pseudo-terminal here ({e}): skipped\n")
+        return SKIPPED
     if pid == 0:
         os.execv(binary, [binary])
     out = read_for(fd, 1.5)  # the banner and the first prompt

@@ -29,7 +29,7 @@ if(TARGET quarn-view)
   add_test(NAME console-terminal
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/console_terminal.py
                    $<TARGET_FILE:quarn-view>)
-  set_tests_properties(console-terminal PROPERTIES ENVIRONMENT "${QUARN_TEST_ENV}")
+  set_tests_properties(console-terminal PROPERTIES ENVIRONMENT "${QUARN_TEST_ENV}" SKIP_RETURN_CODE 77)
   # Transcripts run again with every boot function's body forced to run in place of its
   # native twin (eval/twin.h): both ways must print the same.
   foreach(name append series_edit series_library)
