@@ -153,14 +153,23 @@ bool near_stack_end() { return frame_below_floor(__builtin_frame_address(0)); }
 
 namespace {
 
+// Records the item at `pos` of `block` as the one being evaluated (read by error reports).
+inline void note_trace(const Value& block, int32_t pos) {
+    eval_state.trace_series = block.series;
+    eval_state.trace_pos = pos;
+    eval_state.trace_is_block = block.type == T_BLOCK;
+}
+
+}  // namespace
+
+namespace {
+
 // One item: the body of eval_next, inlined into eval_expression so that evaluating an
 // expression's first item costs no extra call.
 [[gnu::always_inline]] inline Value eval_item(const Value& block, int32_t& pos) {
     Series* s = block.series;
     if (pos >= s->length) return make_unset();
-    eval_state.trace_series = s;
-    eval_state.trace_pos = pos;
-    eval_state.trace_is_block = block.type == T_BLOCK;
+    note_trace(block, pos);
     // The item is read in place: words need only their symbol and binding, taken before
     // anything runs that could move the buffer; the other kinds copy it first.
     Value* cell = series_cells(s) + pos++;
@@ -204,11 +213,8 @@ namespace {
 Value eval_next(const Value& block, int32_t& pos) { return eval_item(block, pos); }
 
 Value eval_path_operand(const Value& block, int32_t& pos) {
-    Series* s = block.series;
-    eval_state.trace_series = s;
-    eval_state.trace_pos = pos;
-    eval_state.trace_is_block = block.type == T_BLOCK;
-    const Value item = series_cells(s)[pos++];
+    note_trace(block, pos);
+    const Value item = series_cells(block.series)[pos++];
     return eval_path(item, block, pos);
 }
 
@@ -383,10 +389,7 @@ Value eval_expression(const Value& block, int32_t& pos) {
 
 Value eval_call_expression(Function* f, const Value& block, int32_t& pos) {
     DepthGuard depth;
-    Series* s = block.series;
-    eval_state.trace_series = s;
-    eval_state.trace_pos = pos;
-    eval_state.trace_is_block = block.type == T_BLOCK;
+    note_trace(block, pos);
     ++pos;
     Value left = gather_and_call(f, block, pos);
     apply_operators(left, block, pos);
