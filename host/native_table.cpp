@@ -1,5 +1,5 @@
 // The native table: every native of the language, with its short argument spec, in table
-// order. Start-up makes a native! of each row; the boot spec block then gives most of
+// order. Start-up makes a native! of each row; the base boot script then gives most of
 // them their full argument lists. Handlers come from the subsystems' row tables; a row
 // whose subsystem has no handler for it yet raises `native-not-implemented` when called.
 #include "host/native_table.h"

@@ -337,8 +337,8 @@ void startup_core() {
     install_first_system();
 }
 
-void startup_boot_spec() {
-    Value outer = run_boot_script("boot-spec");
+void startup_base() {
+    Value outer = run_boot_script("base");
     if (outer.type == T_BLOCK) {
         int32_t n = value_len(outer);
         for (int32_t i = 0; i < n && i < 4; ++i) {
@@ -348,7 +348,7 @@ void startup_boot_spec() {
             try {
                 do_block_here(inner);
             } catch (const RaisedError&) {
-                boot_failed("boot-spec");
+                boot_failed("base");
             }
             if (i == 2) mark_makers();
         }
@@ -378,7 +378,7 @@ void startup_scripts() {
 
 void startup() {
     startup_core();
-    startup_boot_spec();
+    startup_base();
     startup_scripts();
     twins_install();
     std::printf("QUARN 2 clone -- %s (%s)\n", VERSION_TEXT, BUILD_TAG);

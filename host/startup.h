@@ -14,7 +14,7 @@ void startup();
 
 // The parts of start-up, also used by tests.
 void startup_core();        // root context, natives, operators, datatypes, constants
-void startup_boot_spec();   // the boot spec block and the system patches after it
+void startup_base();        // the base boot script and the system patches after it
 void startup_scripts();     // the remaining boot scripts, modules and re-links
 
 // Runs a block under an error trap, reporting an error with the module stop line; clears

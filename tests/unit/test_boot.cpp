@@ -9,7 +9,7 @@ using namespace quarn;
 namespace {
 
 TEST(BootScripts, AllSevenAreEmbeddedWhole) {
-    const char* names[] = {"boot-spec", "mezz-ext", "net", "graphics", "draw", "view", "desktop"};
+    const char* names[] = {"base", "mezz-ext", "net", "graphics", "draw", "view", "desktop"};
     for (const char* name : names) {
         const BootScript* s = boot_script(name);
         ASSERT_NE(s, nullptr) << name;
@@ -19,7 +19,7 @@ TEST(BootScripts, AllSevenAreEmbeddedWhole) {
     EXPECT_EQ(boot_script("no-such-script"), nullptr);
     // Every script but the first starts with its header.
     EXPECT_EQ(std::strncmp(boot_script("net")->text, "QUARN [", 7), 0);
-    EXPECT_EQ(boot_script("boot-spec")->text[0], ';');
+    EXPECT_EQ(boot_script("base")->text[0], ';');
 }
 
 }  // namespace
