@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/value.h"
 
 namespace quarn {
@@ -31,17 +35,24 @@ extern SlotStack slot_stack;
 Value* slot_stack_spill(int32_t n, bool* own);
 
 // Puts `n` cells back to none (all zero bytes). Most call frames hold a few cells: those
-// are cleared by stores of a known size, rather than through a call to memset.
+// are cleared by 16-byte stores written out here. (A `memset` of a known 64 to 128 bytes
+// is compiled to a `rep stos`, one instruction that takes dozens of cycles to start.)
 inline void clear_cells(Value* cells, int32_t n) {
-    void* p = static_cast<void*>(cells);
-    switch (n) {
-        case 0: return;
-        case 1: std::memset(p, 0, 1 * sizeof(Value)); return;
-        case 2: std::memset(p, 0, 2 * sizeof(Value)); return;
-        case 3: std::memset(p, 0, 3 * sizeof(Value)); return;
-        case 4: std::memset(p, 0, 4 * sizeof(Value)); return;
-        default: std::memset(p, 0, size_t(n) * sizeof(Value)); return;
+#if defined(__SSE2__)
+    static_assert(sizeof(Value) == 32, "a cell is two 16-byte stores");
+    if (n <= 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(cells);
+        const __m128i zero = _mm_setzero_si128();
+        switch (n) {
+            case 4: _mm_storeu_si128(p + 6, zero); _mm_storeu_si128(p + 7, zero); [[fallthrough]];
+            case 3: _mm_storeu_si128(p + 4, zero); _mm_storeu_si128(p + 5, zero); [[fallthrough]];
+            case 2: _mm_storeu_si128(p + 2, zero); _mm_storeu_si128(p + 3, zero); [[fallthrough]];
+            case 1: _mm_storeu_si128(p + 0, zero); _mm_storeu_si128(p + 1, zero); [[fallthrough]];
+            default: return;
+        }
     }
+#endif
+    std::memset(static_cast<void*>(cells), 0, size_t(n) * sizeof(Value));
 }
 
 class SlotFrame {
