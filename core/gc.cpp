@@ -1,6 +1,7 @@
 #include "core/gc.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -166,6 +167,38 @@ void advise_huge_pages(GC_word) {
 // out-of-memory error instead. Q2_GC_WARNINGS shows them.
 void quiet_warning(char*, GC_word) {}
 
+// Registers the writable segments of the executable itself (the first object the
+// dynamic linker lists) as roots, less the part made read-only after relocation (tables
+// of the C++ runtime), which holds no pointers to collected objects.
+int add_program_segments(struct dl_phdr_info* info, size_t, void* done) {
+    uintptr_t relro_start = 0, relro_end = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_GNU_RELRO) continue;
+        relro_start = info->dlpi_addr + ph.p_vaddr;
+        relro_end = relro_start + ph.p_memsz;
+    }
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_W) || ph.p_memsz == 0) continue;
+        uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        const uintptr_t end = start + ph.p_memsz;
+        if (start >= relro_start && start < relro_end) start = relro_end;
+        if (start < end) GC_add_roots(reinterpret_cast<char*>(start), reinterpret_cast<char*>(end));
+    }
+    *static_cast<bool*>(done) = true;
+    return 1;  // the executable only
+}
+
+void register_program_data() {
+    bool done = false;
+    dl_iterate_phdr(add_program_segments, &done);
+    if (!done) {
+        std::fprintf(stderr, "** cannot find the program's data for the collector\n");
+        std::abort();
+    }
+}
+
 template <class P>
 inline P check(P p, size_t bytes) {
     if (p == nullptr && bytes != 0) gc_out_of_memory(bytes);
@@ -177,7 +210,15 @@ void gc_init() {
     static bool started = false;
     if (started) return;
     started = true;
+    // Roots: the collector would scan the writable data of every shared library at each
+    // collection (its own tables, the C library's, the image decoder's: about 400 KB,
+    // more than the program's own data), and walk the list of libraries to find them.
+    // Pointers to collected objects are only ever kept in the program's own data, on the
+    // stack and in collected memory, so only the program's own writable segments are
+    // registered.
+    GC_set_no_dls(1);
     GC_INIT();
+    register_program_data();
     if (!std::getenv("Q2_GC_WARNINGS")) GC_set_warn_proc(quiet_warning);
     // A collection after allocating half the live data's size instead of a third: fewer
     // collections for the same peak memory, now that code blocks are read at their exact

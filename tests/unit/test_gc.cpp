@@ -64,6 +64,26 @@ TEST(Collector, ObjectsHeldByScannedMemorySurvive) {
     }
 }
 
+// Held only by variables of static storage: the program's own data is a root (the
+// collector is told not to look through shared libraries, so the program registers it).
+Value held_by_global;
+Series* held_by_pointer;
+
+TEST(Collector, ObjectsHeldByTheProgramsDataSurvive) {
+    static Value held_by_local_static;
+    held_by_global = make_string("held by a global");
+    held_by_pointer = make_string("held by a pointer").series;
+    held_by_local_static = make_string("held by a local static");
+    for (int round = 0; round < 5; ++round) {
+        GC_gcollect();
+        // Fresh objects of the same sizes would take the place of any freed one.
+        for (int i = 0; i < 20000; ++i) make_string("a string of a similar size..");
+    }
+    EXPECT_EQ(value_text(held_by_global), "held by a global");
+    EXPECT_EQ(std::string(series_chars(held_by_pointer), size_t(held_by_pointer->length)), "held by a pointer");
+    EXPECT_EQ(value_text(held_by_local_static), "held by a local static");
+}
+
 TEST(Collector, GrownScannedMemoryKeepsItsContentAndClearsTheRest) {
     // Large scanned buffers grow into memory the collector does not clear: memory just
     // freed, full of other bytes, must come back as the old content and then zeros.
