@@ -385,9 +385,13 @@ void mold_value(Series* out, const Value& v, bool mold) {
 
 Value mold_to_string(const Value& v, bool mold) {
     // An integer's text is the same in both modes and needs no molding state.
+    // (Its digits go straight into a new string with room for the longest, 20.)
     if (v.type == T_INTEGER) {
-        char buf[24];
-        return make_string(integer_text(v.integer, buf));
+        Series* s = series_new(SK_CHARS, 20);
+        char* digits = series_chars(s);
+        s->length = int32_t(std::to_chars(digits, digits + 20, v.integer).ptr - digits);
+        digits[s->length] = '\0';
+        return make_series(T_STRING, s);
     }
     if (depth == 0) {
         mold_stack_count = 0;
