@@ -214,8 +214,9 @@ void gc_init() {
     // collection (its own tables, the C library's, the image decoder's: about 400 KB,
     // more than the program's own data), and walk the list of libraries to find them.
     // Pointers to collected objects are only ever kept in the program's own data, on the
-    // stack and in collected memory, so only the program's own writable segments are
-    // registered.
+    // stack and in collected memory (what a script hands a C library, it keeps for as long
+    // as the library uses it: the library's own memory is not scanned either), so only the
+    // program's own writable segments are registered.
     GC_set_no_dls(1);
     GC_INIT();
     register_program_data();

@@ -35,8 +35,9 @@ extern SlotStack slot_stack;
 Value* slot_stack_spill(int32_t n, bool* own);
 
 // Puts `n` cells back to none (all zero bytes). Most call frames hold a few cells: those
-// are cleared by 16-byte stores written out here. (A `memset` of a known 64 to 128 bytes
-// is compiled to a `rep stos`, one instruction that takes dozens of cycles to start.)
+// are cleared by 16-byte stores written out here. (A `memset` of a few cells, even of a
+// known size, is compiled to a `rep stos`, one instruction that takes dozens of cycles
+// to start.)
 inline void clear_cells(Value* cells, int32_t n) {
 #if defined(__SSE2__)
     static_assert(sizeof(Value) == 32, "a cell is two 16-byte stores");
