@@ -160,10 +160,6 @@ inline void note_trace(const Value& block, int32_t pos) {
     eval_state.trace_is_block = block.type == T_BLOCK;
 }
 
-}  // namespace
-
-namespace {
-
 // One item: the body of eval_next, inlined into eval_expression so that evaluating an
 // expression's first item costs no extra call.
 [[gnu::always_inline]] inline Value eval_item(const Value& block, int32_t& pos) {

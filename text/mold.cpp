@@ -385,11 +385,11 @@ void mold_value(Series* out, const Value& v, bool mold) {
 
 Value mold_to_string(const Value& v, bool mold) {
     // An integer's text is the same in both modes and needs no molding state.
-    // (Its digits go straight into a new string with room for the longest, 20.)
+    // (Its digits go straight into a new string with room for the longest.)
     if (v.type == T_INTEGER) {
-        Series* s = series_new(SK_CHARS, 20);
+        Series* s = series_new(SK_CHARS, INTEGER_TEXT_MAX);
         char* digits = series_chars(s);
-        s->length = int32_t(std::to_chars(digits, digits + 20, v.integer).ptr - digits);
+        s->length = int32_t(std::to_chars(digits, digits + INTEGER_TEXT_MAX, v.integer).ptr - digits);
         digits[s->length] = '\0';
         return make_series(T_STRING, s);
     }
