@@ -69,3 +69,15 @@
 ** Script error: out-of-range  
 >> p/z + 1
 ** Script error: no-field z 
+;; Paths and parens on the right of an operator later in a chain, read directly when they
+;; hold integers and evaluated in full otherwise.
+>> p: make object! [x: 3 y: 4 f: does [99] z: 0 name: "point"] s: 10 reduce [s + p/x + p/y s - 1 * p/y s + p/x + length? p/name 1 + 2 + p/f]
+== [17 36 18 102]
+>> 1 + 2 + b/5
+** Script error: out-of-range  
+>> 1 + 7 // p/z
+** Script error: divide-by-zero  
+>> i: 3 reduce [i + (length? "ab") i * (i - 1) i + (2 * 1.5) 1 + i + (i * i)]
+== [5 6 6.0 13]
+>> i + (1 < 2)
+** Script error: cannot-use add logic!
