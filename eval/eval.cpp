@@ -310,14 +310,13 @@ inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t
 }
 
 // An operand read where its lookup hint holds: 1 with the integer, 0 for a value that is
-// not one, -1 for anything the general way must read. A paren or a path is read here as
-// the general way would read it (where it gives up, the general way gives up too).
-inline int hinted_integer_operand(Value& cell, int64_t* out) {
+// not one, -1 for anything the general way must read.
+inline int hinted_integer_operand(const Value& cell, int64_t* out) {
     if (cell.type == T_INTEGER) {
         *out = cell.integer;
         return 1;
     }
-    if (cell.type != T_WORD) return integer_operand(cell, out) ? 1 : 0;
+    if (cell.type != T_WORD) return -1;
     const Context* start = cell.word.binding ? cell.word.binding : current_context;
     if (!start) return -1;
     const Value* v = lookup_by_hint(start, cell);
@@ -332,10 +331,10 @@ inline int hinted_integer_operand(Value& cell, int64_t* out) {
 // The common case, integers and words whose lookup hints hold, is read here with no call
 // on its way (so it keeps few registers to save); the rest goes the general way.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
-    Series* s = block.series;
+    const Series* s = block.series;
     const int32_t p = pos;
     if (!integer_infix_shape(s, p)) return false;
-    Value* cells = series_cells(s);
+    const Value* cells = series_cells(s);
     int64_t a, b;
     const int right = hinted_integer_operand(cells[p + 2], &b);
     if (right == 0) return false;
@@ -363,18 +362,8 @@ namespace {
         if (!slot || slot->type != T_NATIVE || !slot->function->is_infix) break;
         Function* op = slot->function;
         ++pos;
-        FastOp fast = native_fast_op(op);
-        // An integer field or item on the right (`sum + p/x`) is read without evaluating
-        // the path in full.
-        if (is_integer_fast_op(fast) && left.type == T_INTEGER && pos < s->length) {
-            Value& cell = series_cells(s)[pos];
-            int64_t b;
-            if (cell.type == T_PATH && integer_path(cell, &b) && fast_integer_op(fast, left.integer, b, &left)) {
-                ++pos;
-                continue;
-            }
-        }
         Value right = eval_item(block, pos);
+        FastOp fast = native_fast_op(op);
         if (fast != FAST_NONE && left.type == T_INTEGER && right.type == T_INTEGER &&
             fast_integer_op(fast, left.integer, right.integer, &left))
             continue;
