@@ -3,7 +3,8 @@
 
 Every program NAME.qn in this folder has NAME.py, NAME.pl, NAME.tcl and NAME.lua beside it
 doing the same work with the same algorithm and printing the same checksum line (the last
-line of its output). The driver runs each program in each language RUNS times, checks that
+line of its output). The driver runs each program in each language RUNS times (the languages
+taking turns run by run), checks that
 all languages printed the same checksum (and stops with status 1 when one did not), keeps
 the best time of each, and prints a table of seconds with QUARN's time divided by each
 peer's, and the geometric mean of those ratios per peer.
@@ -82,20 +83,22 @@ def program_names():
 
 
 def measure_program(name, langs, quarn, runs, clock):
-    """Best time per language, after checking every language's checksum."""
-    best, sums = {}, {}
-    for key, cmd in langs:
-        path = os.path.join(HERE, name + "." + key)
-        if not os.path.exists(path):
+    """Best time per language, after checking every language's checksum. The runs take
+    turns (one of each language, then the next round), so a slow spell of the machine
+    falls on every language alike instead of on whichever ran during it."""
+    paths = {}
+    for key, _ in langs:
+        paths[key] = os.path.join(HERE, name + "." + key)
+        if not os.path.exists(paths[key]):
             fail(f"{name}: {name}.{key} is missing")
-        times = []
-        for _ in range(runs):
-            t, _, text, rc = run_once(cmd + [path], clock)
+    best, sums = {}, {}
+    for _ in range(runs):
+        for key, cmd in langs:
+            t, _, text, rc = run_once(cmd + [paths[key]], clock)
             if rc != 0:
                 fail(f"{name}.{key} exited with status {rc}")
-            times.append(t)
+            best[key] = min(best.get(key, t), t)
             sums.setdefault(key, checksum_line(text))
-        best[key] = min(times)
     reference = sums[langs[0][0]]
     wrong = {k: v for k, v in sums.items() if v != reference}
     if wrong or not reference:
@@ -104,19 +107,17 @@ def measure_program(name, langs, quarn, runs, clock):
 
 
 def measure_startup(langs, quarn, runs, clock):
-    best = {}
+    """The best of many single starts per language, taking turns as above."""
+    cmds = {}
     for key, cmd in langs:
-        if key == "qn":
-            full = cmd + ["--do", ""]
-        else:
-            full = cmd + [os.path.join(HERE, "empty." + key)]
-        times = []
-        for _ in range(runs * STARTUP_STARTS):
-            t, _, _, rc = run_once(full, clock)
+        cmds[key] = cmd + ["--do", ""] if key == "qn" else cmd + [os.path.join(HERE, "empty." + key)]
+    best = {}
+    for _ in range(runs * STARTUP_STARTS):
+        for key, _ in langs:
+            t, _, _, rc = run_once(cmds[key], clock)
             if rc != 0:
                 fail(f"start-up of {key} exited with status {rc}")
-            times.append(t)
-        best[key] = min(times)
+            best[key] = min(best.get(key, t), t)
     return best
 
 
