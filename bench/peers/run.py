@@ -4,10 +4,9 @@
 Every program NAME.qn in this folder has NAME.py, NAME.pl, NAME.tcl and NAME.lua beside it
 doing the same work with the same algorithm and printing the same checksum line (the last
 line of its output). The driver runs each program in each language RUNS times (the languages
-taking turns run by run), checks that
-all languages printed the same checksum (and stops with status 1 when one did not), keeps
-the best time of each, and prints a table of seconds with QUARN's time divided by each
-peer's, and the geometric mean of those ratios per peer.
+taking turns run by run), checks that all languages printed the same checksum (and stops
+with status 1 when one did not), keeps the best time of each, and prints a table of seconds
+with QUARN's time divided by each peer's, and the geometric mean of those ratios per peer.
 
 Start-up is measured apart: `quarn-view --do ""` against each peer's empty program, the
 best of many single starts.
