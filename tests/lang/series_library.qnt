@@ -33,6 +33,28 @@
 == "abc"
 >> replace/case "aAa" "A" "x"
 == "axa"
+;; Every match of a string or block is rebuilt in one pass: the same results as changing
+;; one match at a time (positions, /tail, /case, blocks of items, kinds of search value).
+>> reduce [replace/all/tail "abcabc" "b" "X" replace/all/tail "abcabcd" "b" "" replace/all "abcabc" "bc" "" replace/all "abcabc" #"a" 12 replace/all "a-b-c" "-" [1 2]]
+== ["c" "cd" "aa" "12bc12bc" "a12b12c"]
+>> reduce [replace/all/case "aAaA" "A" "x" replace/all "aAaA" "A" "x" replace/all "hello world" charset "lo" "_" replace/all/tail "abc" "x" "y"]
+== ["axax" "xxxx" "he___ w_r_d" "abc"]
+>> s: next "abab" reduce [replace/all s "a" "X" head s replace/all/tail next "abab" "a" "X"]
+== ["bXb" "abXb" "b"]
+>> reduce [replace/all [1 2 1 2] 1 [a b] replace/all [1 2 1 2] [1 2] [x] replace/all [1 2 1 2] [1 2] [] replace/all [1 2 3 1] integer! 0 replace/all [a (b) a] 'a first [(p)]]
+== [[a b 2 a b 2] [x x] [] [0 0 0 0] [(p) (b) (p)]]
+>> reduce [replace/all to-paren [a b a] 'a 'z replace/all make hash! [a 1 a 2] 'a 'z replace/all "a^M^/b^M^/" "^M^/" "^/" replace/all/tail [1 2 3] 4 5]
+== [(z b z) [z 1 z 2] "a^/b^/" [1 2 3]]
+>> t: copy "" repeat i 20000 [append t "ab^M^/"] reduce [length? deline t length? replace/all t "b" "" length? replace/all t "^/" "^/^/"]
+== [60000 40000 60000]
+;; A search or replacement in the target's own buffer sees the target change, match by
+;; match; a series `change` leaves alone (a binary, a path) is returned unchanged.
+>> s: "abab" replace/all s "a" s
+== "ababbababbabb"
+>> b: [1 2 1] replace/all b 1 b
+== [1 2 1 2 1 2 1 2 1]
+>> reduce [replace/all #{010203} #{02} #{05} replace/all to-path [a b a] 'a 'z]
+== [#{010203} a/b/a]
 >> array 3
 == [none none none]
 >> array/initial 2 0
