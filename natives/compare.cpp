@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "core/series.h"
 #include "core/symbol.h"
@@ -142,6 +144,49 @@ bool find_match(const Value& item, const Value& value, bool exact_case) {
         }
     }
     return values_equal(item, value, false);
+}
+
+uint64_t loose_hash(const Value& v) {
+    auto mix = [](uint64_t h, uint64_t x) { return (h ^ x) * 0x100000001b3ull; };
+    uint64_t h = 0xcbf29ce484222325ull;
+    if (is_number(v.type)) {
+        double d = v.type == T_INTEGER ? double(v.integer) : v.decimal;
+        if (d == 0) d = 0;  // 0.0 and -0.0
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return mix(h, bits);
+    }
+    h = mix(h, v.type);
+    if (is_any_string(v.type) || v.type == T_BINARY) {
+        std::string_view t(reinterpret_cast<const char*>(value_bytes(v)), size_t(value_len(v)));
+        return mix(h, std::hash<std::string_view>()(value_len(v) ? t : std::string_view()));
+    }
+    if (is_any_block(v.type)) return mix(h, uint64_t(value_len(v)));
+    if (is_any_word(v.type)) return mix(h, v.word.canon);
+    switch (v.type) {
+        case T_NONE:
+        case T_UNSET: return h;
+        case T_CHAR: return mix(h, v.ch);
+        case T_TUPLE: {
+            uint64_t x = 0;
+            std::memcpy(&x, v.tuple, 8);
+            return mix(mix(h, v.length), v.length >= 8 ? x : x & ((uint64_t(1) << (8 * v.length)) - 1));
+        }
+        case T_PAIR: return mix(mix(h, uint64_t(v.pair.x)), uint64_t(v.pair.y));
+        case T_TIME: return mix(mix(h, uint64_t(v.time.seconds)), v.time.nanos);
+        case T_DATE: return mix(h, uint64_t(date_instant(v)));  // as equality compares it
+        default: return mix(h, v.raw[0]);
+    }
+}
+
+uint64_t match_hash(const Value& v) {
+    if (v.type == T_CHAR) return loose_hash(make_char(fold_byte(uint8_t(v.ch))));
+    if (v.type != T_STRING) return loose_hash(v);
+    // Strings match only strings: their folded text has a hash of its own.
+    uint64_t h = 0xcbf29ce484222325ull;
+    const uint8_t* bytes = value_bytes(v);
+    for (int32_t i = 0, n = value_len(v); i < n; ++i) h = (h ^ fold_byte(bytes[i])) * 0x100000001b3ull;
+    return h;
 }
 
 namespace {

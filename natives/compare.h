@@ -24,6 +24,11 @@ int compare_values(const Value& a, const Value& b);
 // Whether a series item matches a searched value; `exact_case` turns off the letter-case
 // folding of chars and strings.
 bool find_match(const Value& item, const Value& value, bool exact_case);
+// Hashes that agree with those rules: values equal under `values_equal` (strict off) hash
+// alike under `loose_hash`, and an item matching a value under `find_match` (letter case
+// folded) hashes like it under `match_hash`, unless the value is a datatype.
+uint64_t loose_hash(const Value& v);
+uint64_t match_hash(const Value& v);
 
 constexpr int COMPARE_DEPTH_MAX = 2000;
 

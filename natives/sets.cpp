@@ -1,5 +1,7 @@
 #include "natives/sets.h"
 
+#include <unordered_map>
+
 #include "core/series.h"
 #include "natives/bitset.h"
 #include "natives/compare.h"
@@ -10,12 +12,35 @@ namespace {
 
 enum SetOp { OP_UNION, OP_INTERSECT, OP_DIFFERENCE, OP_EXCLUDE };
 
-// Whether any cell of the buffer, from its head, matches the candidate.
-bool contains(const Series* s, const Value& candidate) {
-    for (int32_t i = 0; i < s->length; ++i)
-        if (find_match(series_cells(s)[i], candidate, false)) return true;
-    return false;
-}
+// The cells of a buffer, from its head, indexed by `match_hash`, so a membership test
+// looks at the few cells that may match instead of all of them. (A datatype candidate,
+// which matches every cell of its datatype, is looked for cell by cell.) The index keeps
+// positions only: it holds nothing the collector must see.
+class MatchIndex {
+public:
+    explicit MatchIndex(const Series* s) : s_(s) {
+        cells_.reserve(size_t(s->length));
+        for (int32_t i = 0; i < s->length; ++i) note(i);
+    }
+    // Records the cell at `pos`, appended to the buffer since.
+    void note(int32_t pos) { cells_.emplace(match_hash(series_cells(s_)[pos]), pos); }
+    // Whether any cell matches the candidate, as `find` matches it.
+    bool contains(const Value& candidate) const {
+        if (candidate.type == T_DATATYPE) {
+            for (int32_t i = 0; i < s_->length; ++i)
+                if (find_match(series_cells(s_)[i], candidate, false)) return true;
+            return false;
+        }
+        auto range = cells_.equal_range(match_hash(candidate));
+        for (auto it = range.first; it != range.second; ++it)
+            if (find_match(series_cells(s_)[it->second], candidate, false)) return true;
+        return false;
+    }
+
+private:
+    const Series* s_;
+    std::unordered_multimap<uint64_t, int32_t> cells_;
+};
 
 Value bitset_op(const Value& a, const Value& b, SetOp op) {
     Value out = empty_bitset();
@@ -29,13 +54,15 @@ Value bitset_op(const Value& a, const Value& b, SetOp op) {
 }
 
 // Appends each cell of `from` that passes: `in_other` says whether `other` must (true) or
-// must not (false) contain it; `distinct` also drops cells the result already contains.
-void add_cells(Series* out, const Series* from, const Series* other, bool in_other, bool distinct) {
+// must not (false) contain it; with `result` (the index of `out`), cells the result
+// already contains are dropped too.
+void add_cells(Series* out, const Series* from, const MatchIndex* other, bool in_other, MatchIndex* result) {
     for (int32_t i = 0; i < from->length; ++i) {
         const Value item = series_cells(from)[i];
-        if (other && contains(other, item) != in_other) continue;
-        if (distinct && contains(out, item)) continue;
+        if (other && other->contains(item) != in_other) continue;
+        if (result && result->contains(item)) continue;
         series_append_cell(out, item);
+        if (result) result->note(out->length - 1);
     }
 }
 
@@ -43,17 +70,28 @@ Value block_op(const Value& a, const Value& b, SetOp op) {
     const Series* s1 = a.series;
     const Series* s2 = b.series;
     Value out = make_block(s1->length > 0 ? s1->length : 1);
+    MatchIndex result(out.series);
     switch (op) {
         case OP_UNION:
-            add_cells(out.series, s1, nullptr, false, true);
-            add_cells(out.series, s2, nullptr, false, true);
+            add_cells(out.series, s1, nullptr, false, &result);
+            add_cells(out.series, s2, nullptr, false, &result);
             break;
-        case OP_INTERSECT: add_cells(out.series, s1, s2, true, false); break;
-        case OP_EXCLUDE: add_cells(out.series, s1, s2, false, false); break;
-        case OP_DIFFERENCE:
-            add_cells(out.series, s1, s2, false, true);
-            add_cells(out.series, s2, s1, false, true);
+        case OP_INTERSECT: {
+            const MatchIndex in2(s2);
+            add_cells(out.series, s1, &in2, true, nullptr);
             break;
+        }
+        case OP_EXCLUDE: {
+            const MatchIndex in2(s2);
+            add_cells(out.series, s1, &in2, false, nullptr);
+            break;
+        }
+        case OP_DIFFERENCE: {
+            const MatchIndex in1(s1), in2(s2);
+            add_cells(out.series, s1, &in2, false, &result);
+            add_cells(out.series, s2, &in1, false, &result);
+            break;
+        }
     }
     return out;
 }

@@ -13,6 +13,8 @@
 == [1 2 3]
 >> difference [1 2] [2 3]
 == [1 3]
+>> a: [] b: [] repeat i 3000 [append a i append b form i append b i * 2] reduce [length? union a b length? intersect a b length? exclude a b length? difference a b length? unique b]
+== [7500 1500 1500 6000 6000]
 >> complement 0
 == -1
 >> complement true

@@ -79,6 +79,16 @@ TEST_F(SetNatives, BlockOperations) {
         {R"(union "ab" "bc")", R"("ab")"},
         {R"(union [1] charset "a")", "[1]"},
         {"intersect 5 [5]", "5"},
+        // Members are found through a hash of the search match: it must agree with it.
+        {R"(union ["Ab" "aB" "c"] ["C" "d"])", R"(["Ab" "c" "d"])"},
+        {R"(difference [1 2.0 "X" #"q"] [2 "x" 3 #"Q"])", "[1 3]"},
+        {"union [1.0 1] [1 -0.0 0]", "[1.0 -0.0]"},
+        {"intersect [%a %A <b>] [%a <B>]", "[%a]"},
+        {"union [1-Jan-2020/10:00+1:00] [1-Jan-2020/9:00]", "[1-Jan-2020/10:00+1:00]"},
+        {"exclude [[1 2] [1 2.0] (1 2) a/b] [[1 2] a/b]", "[(1 2) a/b]"},
+        {"union [a A 'a b] [B c]", "[a 'a b c]"},
+        {"intersect reduce [integer! string! 1] [1 x]", "[integer! 1]"},
+        {"exclude [1 x 2.5 y] reduce [integer! decimal!]", "[1 x 2.5 y]"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
     EXPECT_EQ(result_of("a: [1 2] union a [3] a"), "[1 2]");
