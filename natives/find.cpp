@@ -3,7 +3,8 @@
 // Text searches move ahead by a table of the needle's bytes, or for long needles run
 // Boyer-Moore (letter case folded unless /case), and `unique` keeps a hash of what it has
 // kept, so neither is quadratic on large inputs. Wildcard patterns (/any, /with) are
-// matched start by start.
+// matched start by start, stopping at the first start whose text before the first star
+// matched but whose rest did not (no later start can match then).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -130,10 +131,13 @@ int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_
 }
 
 // Matches a wildcard pattern at text[t..end); the end of the matched text, or -1.
+// `*past_prefix` tells whether the text before the pattern's first star matched (it
+// stays false for a pattern without a star).
 int64_t match_wild(const uint8_t* text, int64_t t, int64_t end, std::string_view pat,
-                   const FindControls& c) {
+                   const FindControls& c, bool* past_prefix) {
     size_t p = 0, star_p = std::string_view::npos;
     int64_t star_t = 0;
+    *past_prefix = false;
     for (;;) {
         if (p == pat.size()) return t;
         if (t == end) {
@@ -144,6 +148,7 @@ int64_t match_wild(const uint8_t* text, int64_t t, int64_t end, std::string_view
         if (pc == c.star) {
             star_p = p++;
             star_t = t;
+            *past_prefix = true;
         } else if (int(pc) == c.any_one || (c.exact ? pc == text[t] : fold_byte(pc) == fold_byte(text[t]))) {
             ++p, ++t;
         } else if (star_p != std::string_view::npos) {
@@ -153,6 +158,43 @@ int64_t match_wild(const uint8_t* text, int64_t t, int64_t end, std::string_view
             return -1;
         }
     }
+}
+
+// The last start in [from, limit] where a wildcard pattern with a star matches, or -1,
+// with the length matched there. Whether the part from the first star on matches at a
+// position only turns from true to false as the position grows, so the last position
+// where it does is found by halving, and the start is the last one before it where the
+// text before the star matches: a few passes instead of one pass per start.
+int64_t find_wild_last(const uint8_t* text, int64_t from, int64_t limit, int64_t end, std::string_view pat,
+                       const FindControls& c, int32_t* len) {
+    const size_t star = pat.find(char(c.star));
+    const std::string_view head = pat.substr(0, star), rest = pat.substr(star);
+    const int64_t plen = int64_t(head.size());
+    bool past_prefix;
+    auto rest_matches = [&](int64_t t) { return match_wild(text, t, end, rest, c, &past_prefix) >= 0; };
+    int64_t lo = from + plen, hi = end;
+    if (lo > end || !rest_matches(lo)) return -1;
+    while (lo < hi) {  // rest_matches(lo) holds; find the last position where it does
+        const int64_t mid = lo + (hi - lo + 1) / 2;
+        if (rest_matches(mid)) lo = mid;
+        else hi = mid - 1;
+    }
+    auto head_matches = [&](int64_t i) {
+        for (int64_t k = 0; k < plen; ++k) {
+            const uint8_t pc = uint8_t(head[size_t(k)]);
+            if (int(pc) != c.any_one && (c.exact ? pc != text[i + k] : fold_byte(pc) != fold_byte(text[i + k])))
+                return false;
+        }
+        return true;
+    };
+    for (int64_t i = std::min(limit, lo - plen); i >= from; --i) {
+        if (!head_matches(i)) continue;
+        const int64_t matched = match_wild(text, i, end, pat, c, &past_prefix);
+        if (matched < 0) continue;  // (cannot happen: both parts match from i)
+        *len = int32_t(matched - i);
+        return i;
+    }
+    return -1;
 }
 
 // The pattern cells of a block search: a block's items (unless /only), or the value alone.
@@ -259,13 +301,20 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
     }
     if (s.type == T_STRING && v.type == T_STRING && c.wild) {
         std::string_view pat = value_text(v);
+        if (c.last && !c.match && pat.find(char(c.star)) != std::string_view::npos)
+            return find_wild_last(text, from, limit, s.series->length, pat, c, len);
         int64_t found = -1;
         for (int64_t i = from; i <= limit; ++i) {
-            int64_t end = match_wild(text, i, s.series->length, pat, c);
+            bool past_prefix;
+            int64_t end = match_wild(text, i, s.series->length, pat, c, &past_prefix);
             if (end >= 0) {
                 found = i;
                 *len = int32_t(end - i);
                 if (!c.last) break;
+            } else if (past_prefix) {
+                // What follows the first star matches nowhere from here on, so it cannot
+                // match after any later start either: no later start can succeed.
+                break;
             }
             if (c.match) break;
         }

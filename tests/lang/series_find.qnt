@@ -60,6 +60,15 @@
 == "bcdef"
 >> none? find/with "abc" "a?c" "%"
 == true
+;; A wildcard search stops at the first start whose rest fails after a star (no later
+;; start can match), and /last halves its way to the last start; the results are those
+;; of trying every start.
+>> t: "cBAbaBAabB" reduce [index? find/any/last t "?*B" index? find/any/last/tail t "a*b" index? find/any/last/case/tail t "a*b" find/any/last t "b*c" index? find/any/last next t "*"]
+== [9 10 10 none 11]
+>> t: "xaxbcaabx" reduce [index? find/any t "a*b" index? find/any/tail t "a?*c" find/any t "ab*z" index? find/any/last t "a*b" index? find/any/last/tail t "a*" find/any/match t "a*"]
+== [2 6 none 7 8 none]
+>> t: make string! 400000 loop 50000 [append t "abcdefgh"] reduce [find/any t "*x*" find/any t "a*x" find/any/last t "a*x" index? find/any/last t "a*h" index? find/any/last/tail t "*f?h"]
+== [none none none 399993 400001]
 >> index? find/last "abcabc" "bc"
 == 5
 >> index? find/reverse tail "abcabc" "bc"
