@@ -361,6 +361,12 @@ Value eval_path(const Value& path, const Value& block, int32_t& pos) {
         if (!slot) raise_error("not-defined", sym_text(head.word.sym));
         if (is_any_function(slot->type))
             return apply_with_refinements(slot->function, p, 1, block, pos);
+        // `object/field` (the commonest path), its field found through its hint.
+        if (p->length == 2 && slot->type == T_OBJECT && series_cells(p)[1].type == T_WORD) {
+            const Context* ctx = slot->context;
+            const int32_t at = ctx_hinted_position(ctx, series_cells(p)[1]);
+            if (at >= 0 && !is_any_function(ctx->values[at].type)) return ctx->values[at];
+        }
         cur = slot;
     } else {
         v = head_value(series_cells(p)[0]);

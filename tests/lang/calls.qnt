@@ -23,6 +23,8 @@
 == [2 12 2]
 >> mold try [foreach o reduce [a make object! [z: 0]] [o/x]]
 == {make error! "x is not a field of the object"}
+>> o: make object! [v: 1] r: copy [] foreach k [1 2] [append r o/v o/v: does [7]] r
+== [1 7]
 ;; Refinement slots: each refinement's flag and arguments land in their own slots whether
 ;; named in the path (in path order, after the arguments) or written after the arguments.
 ;; Arguments of refinements named in the path are evaluated whatever their kinds.
