@@ -332,7 +332,10 @@ struct PendingRefinements {
 [[gnu::noinline]] Value gather_with_refinements(Function* f, const Value& block, int32_t& pos) {
     PendingRefinements pending;
     pending.count = eval_state.pending_count;
-    for (int i = 0; i < pending.count; ++i) pending.names[i] = eval_state.pending[i];
+    // The whole array, a copy of known size done in place (a copy of `count` names is a
+    // call of the C library's memcpy).
+    static_assert(sizeof pending.names == sizeof eval_state.pending, "the same capacity");
+    std::memcpy(pending.names, eval_state.pending, sizeof pending.names);
     eval_state.pending_count = 0;
     const int32_t reserved = gather_cells(f);
     SlotFrame frame(reserved);
@@ -340,6 +343,8 @@ struct PendingRefinements {
     for (int i = 0; i < f->arg_count; ++i) slots[i] = take_arg(f->arg_kinds[i], block, pos);
     if (f->refine_count > 0 && (pending.count > 0 || refinement_at(block, pos)))
         gather_refinements(f, slots, block, pos, pending.names, pending.count);
+    // A native (the usual case: `copy/part`, `find/tail`) has no twin and no frame to lend.
+    if (f->is_native && !f->is_routine) return call_native(f, native_fast_op(f), slots, call_slot_count(f));
     return call_gathered(f, slots, call_slot_count(f), reserved);
 }
 
