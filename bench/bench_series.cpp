@@ -1,6 +1,7 @@
 // Series natives on large inputs: sort 200,000 integers and 50,000 strings, find a string
-// in a 1 MB string (ignoring case and exact), append one million integers to a block, and
-// unique over 100,000 values. Handlers are called directly with their argument slots.
+// in a 1 MB string (ignoring case and exact), a wildcard pattern absent from 400 KB,
+// append one million integers to a block, unique over 100,000 values, and union of two
+// blocks of 50,000. Handlers are called directly with their argument slots.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "core/gc.h"
 #include "core/series.h"
 #include "natives/series.h"
+#include "natives/sets.h"
 
 using namespace quarn;
 
@@ -100,6 +102,30 @@ void BM_FindIn1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_FindIn1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// find/any of a pattern that occurs nowhere in 400 KB ("*x*", then "a*x" whose text before
+// the star matches at every eighth start): each start must not scan the rest again.
+void BM_FindWildcardAbsent400K(benchmark::State& state) {
+    setup();
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "abcdefgh";
+    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
+    Value slots[15];
+    for (Value& v : slots) v = make_none();
+    slots[0] = make_string(text);
+    slots[6] = make_logic(true);  // /any
+    const char* patterns[] = {"*x*", "a*x"};
+    for (auto _ : state) {
+        for (const char* pattern : patterns) {
+            slots[1] = make_string(pattern);
+            Value result;
+            find(&result, slots, 15);
+            if (result.type != T_NONE) state.SkipWithError("found");
+            benchmark::DoNotOptimize(result);
+        }
+    }
+}
+BENCHMARK(BM_FindWildcardAbsent400K)->Unit(benchmark::kMicrosecond);
+
 void BM_AppendMillionIntegers(benchmark::State& state) {
     setup();
     NativeHandler append = handler(SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT, "append");
@@ -127,6 +153,18 @@ void BM_Unique100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Unique100k)->Unit(benchmark::kMillisecond);
+
+void BM_Union50k(benchmark::State& state) {
+    setup();
+    Value a = random_integers(50000), b = random_integers(50000);
+    Value slots[5] = {a, b, make_none(), make_none(), make_none()};
+    for (auto _ : state) {
+        Value result;
+        n_union(&result, slots, 5);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_Union50k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
