@@ -146,9 +146,16 @@ bool find_match(const Value& item, const Value& value, bool exact_case) {
     return values_equal(item, value, false);
 }
 
+namespace {
+
+// One step of the FNV-1a hash, from its offset basis.
+constexpr uint64_t HASH_START = 0xcbf29ce484222325ull;
+inline uint64_t mix(uint64_t h, uint64_t x) { return (h ^ x) * 0x100000001b3ull; }
+
+}  // namespace
+
 uint64_t loose_hash(const Value& v) {
-    auto mix = [](uint64_t h, uint64_t x) { return (h ^ x) * 0x100000001b3ull; };
-    uint64_t h = 0xcbf29ce484222325ull;
+    uint64_t h = HASH_START;
     if (is_number(v.type)) {
         double d = v.type == T_INTEGER ? double(v.integer) : v.decimal;
         if (d == 0) d = 0;  // 0.0 and -0.0
@@ -183,9 +190,9 @@ uint64_t match_hash(const Value& v) {
     if (v.type == T_CHAR) return loose_hash(make_char(fold_byte(uint8_t(v.ch))));
     if (v.type != T_STRING) return loose_hash(v);
     // Strings match only strings: their folded text has a hash of its own.
-    uint64_t h = 0xcbf29ce484222325ull;
+    uint64_t h = HASH_START;
     const uint8_t* bytes = value_bytes(v);
-    for (int32_t i = 0, n = value_len(v); i < n; ++i) h = (h ^ fold_byte(bytes[i])) * 0x100000001b3ull;
+    for (int32_t i = 0, n = value_len(v); i < n; ++i) h = mix(h, fold_byte(bytes[i]));
     return h;
 }
 

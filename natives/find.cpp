@@ -179,16 +179,9 @@ int64_t find_wild_last(const uint8_t* text, int64_t from, int64_t limit, int64_t
         if (rest_matches(mid)) lo = mid;
         else hi = mid - 1;
     }
-    auto head_matches = [&](int64_t i) {
-        for (int64_t k = 0; k < plen; ++k) {
-            const uint8_t pc = uint8_t(head[size_t(k)]);
-            if (int(pc) != c.any_one && (c.exact ? pc != text[i + k] : fold_byte(pc) != fold_byte(text[i + k])))
-                return false;
-        }
-        return true;
-    };
     for (int64_t i = std::min(limit, lo - plen); i >= from; --i) {
-        if (!head_matches(i)) continue;
+        // (The text before the star has no star: matching it costs its length at most.)
+        if (match_wild(text, i, end, head, c, &past_prefix) < 0) continue;
         const int64_t matched = match_wild(text, i, end, pat, c, &past_prefix);
         if (matched < 0) continue;  // (cannot happen: both parts match from i)
         *len = int32_t(matched - i);
