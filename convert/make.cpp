@@ -159,26 +159,39 @@ SpecLayout& layout_slot(const Series* spec) {
     return layouts[(reinterpret_cast<uintptr_t>(spec) >> 5) % LAYOUT_SLOTS];
 }
 
-// Whether the block's set-words are, in order and spelled alike, the names after `self`.
-bool layout_matches(const SpecLayout& l, const Series* spec) {
+// How a spec block stands against a kept layout, found in one pass over its cells.
+enum class LayoutFit { NONE, NESTED, FLAT };
+
+// Whether the block's set-words are, in order and spelled alike, the names after `self`,
+// and whether the block holds no blocks, parens or paths (then it can be bound by the
+// layout alone).
+LayoutFit layout_fit(const SpecLayout& l, const Series* spec) {
+    // The kinds that hold cells, as bits (types run below 64).
+    constexpr uint64_t cell_series = [] {
+        uint64_t bits = 0;
+        for (int t = 0; t < 64; ++t)
+            if (is_cell_series(t)) bits |= uint64_t(1) << t;
+        return bits;
+    }();
     const Value* cells = series_cells(spec);
     int32_t k = 1;
+    uint64_t nested = 0;
     for (int32_t i = 0; i < spec->length; ++i) {
-        if (cells[i].type != T_SET_WORD) continue;
-        if (k >= l.count || l.names[k].name != cells[i].word.sym) return false;
+        const int type = cells[i].type;
+        nested |= cell_series >> (type & 63);
+        if (type != T_SET_WORD) continue;
+        if (k >= l.count || l.names[k].name != cells[i].word.sym) return LayoutFit::NONE;
         ++k;
     }
-    return k == l.count;
+    if (k != l.count) return LayoutFit::NONE;
+    return nested & 1 ? LayoutFit::NESTED : LayoutFit::FLAT;
 }
 
-// `bind_found` of a block whose set-words are all fields of `ctx` (its layout matched),
-// for a block holding no blocks, parens or paths: its set-words are bound without a
-// search. False, having bound nothing, for a block with anything nested.
-bool bind_flat_spec(Series* spec, Context* ctx) {
+// `bind_found` of a flat block whose set-words are all fields of `ctx` (its layout
+// matched): its set-words are bound without a search.
+void bind_flat_spec(Series* spec, Context* ctx) {
     Value* cells = series_cells(spec);
     const int32_t n = spec->length;
-    for (int32_t i = 0; i < n; ++i)
-        if (is_cell_series(cells[i].type)) return false;
     for (int32_t i = 0; i < n; ++i) {
         Value& cell = cells[i];
         if (cell.type == T_SET_WORD) {
@@ -187,7 +200,6 @@ bool bind_flat_spec(Series* spec, Context* ctx) {
             cell.word.binding = ctx;
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -195,11 +207,13 @@ bool bind_flat_spec(Series* spec, Context* ctx) {
 Value make_object_from_spec(const Value& spec) {
     if (spec.type == T_BLOCK) {
         const SpecLayout& l = layout_slot(spec.series);
-        if (l.spec == spec.series && layout_matches(l, spec.series)) {
+        const LayoutFit fit = l.spec == spec.series ? layout_fit(l, spec.series) : LayoutFit::NONE;
+        if (fit != LayoutFit::NONE) {
             Context* ctx = ctx_new_sharing(current_context, l.names, l.count, l.key_bits);
             Value obj = make_object(ctx);
             ctx->values[0] = obj;  // self
-            fill_object(ctx, spec, true, bind_flat_spec(spec.series, ctx));
+            if (fit == LayoutFit::FLAT) bind_flat_spec(spec.series, ctx);
+            fill_object(ctx, spec, true, fit == LayoutFit::FLAT);
             return obj;
         }
     }
