@@ -1,8 +1,8 @@
 #include "core/gc.h"
 
-#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -89,77 +89,45 @@ inline void* alloc_scanned(size_t bytes) {
 // Huge pages for the heap. Where the system gives huge pages only to memory that asks for
 // them, every 4 KB page of a growing heap costs a page fault when first touched, and on a
 // virtual machine a fault costs microseconds: a tenth to a quarter of the time of programs
-// that build large texts or blocks. Each time the heap grows, the process's anonymous
-// writable mappings that hold heap memory are advised to use huge pages, so fresh heap
-// memory then arrives 2 MB per fault. The map is read with plain system calls, as the
-// collector calls here with its lock held: nothing may allocate.
+// that build large texts or blocks. And only a 2 MB range that starts on a 2 MB boundary
+// can be a huge page, while the kernel places a mapping on any 4 KB boundary: a heap
+// section of 4 MB then holds one huge page, not two, and the rest of it lies in small
+// pages, each one a fault and an entry of the processor's cache of address translations.
+//
+// The collector takes its heap sections from the system with `mmap`, which this program
+// defines in place of the C library's (below): while `huge_sections` is set, a private
+// anonymous writable mapping of 2 MB or more is placed on a 2 MB boundary and advised to
+// use huge pages. Nothing else asks for such a mapping through `mmap` (the C library's
+// allocator and thread stacks map their memory with the system call directly); any other
+// mapping is made as asked.
 constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
-constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;
+constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;  // a whole number of huge pages
+bool huge_sections = false;
 
-// Whether the mapping [start, end) holds heap memory: one page in every 64 KB is asked.
-bool mapping_holds_heap(uintptr_t start, uintptr_t end) {
-    for (uintptr_t a = start; a < end; a += 64 * 1024)
-        if (GC_is_heap_ptr(reinterpret_cast<void*>(a))) return true;
-    return false;
+void* system_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset) {
+    return reinterpret_cast<void*>(syscall(SYS_mmap, addr, len, prot, flags, fd, offset));
 }
 
-// Reads the hexadecimal number at `p`, moving past it.
-uintptr_t read_hex(const char*& p) {
-    uintptr_t n = 0;
-    for (;; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') n = n * 16 + uintptr_t(c - '0');
-        else if (c >= 'a' && c <= 'f') n = n * 16 + uintptr_t(c - 'a' + 10);
-        else return n;
-    }
-}
-// Moves past the field at `p` and the spaces after it.
-void skip_field(const char*& p) {
-    while (*p && *p != ' ') ++p;
-    while (*p == ' ') ++p;
+// A request the collector makes for a heap section: private anonymous memory for reading
+// and writing, anywhere.
+bool is_heap_section(size_t len, int prot, int flags, int fd) {
+    return huge_sections && len >= HUGE_PAGE_BYTES && fd == -1 && prot == (PROT_READ | PROT_WRITE) &&
+           (flags & ~MAP_NORESERVE) == (MAP_PRIVATE | MAP_ANONYMOUS);
 }
 
-// One line of /proc/self/maps: "start-end perms offset dev inode [path]". Only private
-// writable mappings with no file and no name (`[stack]`, `[heap]`) are the collector's.
-// (Read by hand: this runs at every heap growth, start-up included.)
-void advise_mapping(const char* line) {
-    const char* p = line;
-    const uintptr_t start = read_hex(p);
-    if (*p++ != '-') return;
-    const uintptr_t end = read_hex(p);
-    if (*p++ != ' ' || std::strncmp(p, "rw-p ", 5) != 0) return;
-    p += 5;
-    skip_field(p);  // offset
-    skip_field(p);  // device
-    if (p[0] != '0' || (p[1] != ' ' && p[1] != '\0')) return;  // an inode: a file's mapping
-    ++p;
-    while (*p == ' ') ++p;
-    if (*p != '\0' || end <= start) return;
-    // A smaller mapping cannot hold a huge page.
-    if (end - start < HUGE_PAGE_BYTES || !mapping_holds_heap(start, end)) return;
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
-void advise_huge_pages(GC_word) {
-    const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    char buf[8192];
-    size_t have = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buf + have, sizeof buf - 1 - have);
-        if (n <= 0) break;
-        have += size_t(n);
-        buf[have] = '\0';
-        char* line = buf;
-        for (char* nl; (nl = std::strchr(line, '\n')) != nullptr; line = nl + 1) {
-            *nl = '\0';
-            advise_mapping(line);
-        }
-        have = size_t(buf + have - line);
-        std::memmove(buf, line, have);
-        if (have == sizeof buf - 1) have = 0;  // a line longer than the buffer: skipped
-    }
-    close(fd);
+// `len` bytes on a 2 MB boundary, advised to use huge pages: a huge page more than asked
+// is mapped, then the parts before and after the aligned range are given back. (Only
+// system calls: the collector calls here with its lock held, so nothing may allocate.)
+void* map_heap_section(void* hint, size_t len, int prot, int flags) {
+    void* raw = system_mmap(hint, len + HUGE_PAGE_BYTES, prot, flags, -1, 0);
+    if (raw == MAP_FAILED) return system_mmap(hint, len, prot, flags, -1, 0);  // no room for the slack
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t end = start + len + HUGE_PAGE_BYTES;
+    const uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (end > aligned + len) munmap(reinterpret_cast<void*>(aligned + len), end - (aligned + len));
+    madvise(reinterpret_cast<void*>(aligned), len, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
 }
 
 // The collector's warnings (a heap it failed to expand, a very large block allocated
@@ -236,11 +204,11 @@ void gc_init() {
     // Q2_NO_HUGE_PAGES keeps the heap in ordinary pages (to compare, or on a system where
     // huge pages cost more than they save).
     if (!std::getenv("Q2_NO_HUGE_PAGES")) {
-        GC_set_on_heap_resize(advise_huge_pages);
-        // The heap starts with room for start-up and a first working set, in one section
-        // advised before anything is put in it (unless GC_INITIAL_HEAP_SIZE says otherwise).
-        const size_t heap = GC_get_heap_size();
-        if (!std::getenv("GC_INITIAL_HEAP_SIZE") && heap < INITIAL_HEAP_BYTES) GC_expand_hp(INITIAL_HEAP_BYTES - heap);
+        huge_sections = true;
+        // The heap starts with room for start-up and a first working set, in one section of
+        // whole huge pages (unless GC_INITIAL_HEAP_SIZE says otherwise).
+        if (!std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < INITIAL_HEAP_BYTES)
+            GC_expand_hp(INITIAL_HEAP_BYTES);
     }
     if (const char* s = std::getenv("Q2_GC_STRESS")) {
         long n = std::strtol(s, nullptr, 10);
@@ -291,3 +259,10 @@ void gc_out_of_memory(size_t bytes) {
 size_t gc_stress_collections() { return stress_count; }
 
 }  // namespace quarn
+
+// The process's `mmap`, in place of the C library's: the collector's heap sections on huge
+// page boundaries (see above), every other mapping as asked.
+extern "C" void* mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset) noexcept {
+    if (quarn::is_heap_section(len, prot, flags, fd)) return quarn::map_heap_section(addr, len, prot, flags);
+    return quarn::system_mmap(addr, len, prot, flags, fd, offset);
+}

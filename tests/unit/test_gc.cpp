@@ -133,19 +133,28 @@ TEST(Collector, SmallScannedObjectsComeClearedAndAreHandedOutOnce) {
         for (size_t i = 0; i < sizes[n]; ++i) ASSERT_EQ(live[n][i], n % 251) << "object " << n << " at " << i;
 }
 
-// The VmFlags of the mapping holding `p`, from /proc/self/smaps ("" when not found).
-std::string mapping_flags(const void* p) {
+// The mapping holding `p`, from /proc/self/smaps: its start and its VmFlags line ("" when
+// not found).
+struct Mapping {
+    uintptr_t start = 0;
+    std::string flags;
+};
+Mapping mapping_of(const void* p) {
     std::ifstream smaps("/proc/self/smaps");
     const auto a = reinterpret_cast<uintptr_t>(p);
+    Mapping m;
     bool inside = false;
     for (std::string line; std::getline(smaps, line);) {
         unsigned long start, end;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2)
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) {
             inside = a >= start && a < end;
-        else if (inside && line.rfind("VmFlags:", 0) == 0)
-            return line;
+            if (inside) m.start = start;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            m.flags = line;
+            return m;
+        }
     }
-    return "";
+    return {};
 }
 
 TEST(Collector, GrowingHeapAsksForHugePages) {
@@ -153,8 +162,10 @@ TEST(Collector, GrowingHeapAsksForHugePages) {
     // Eight megabytes of small objects kept alive make the heap grow past a huge page.
     gc_vector<void*> held;
     for (int i = 0; i < 100000; ++i) held.push_back(gc_alloc(80));
-    const std::string flags = mapping_flags(held.back());
-    EXPECT_NE(flags.find(" hg"), std::string::npos) << "mapping of the newest objects: " << flags;
+    const Mapping m = mapping_of(held.back());
+    EXPECT_NE(m.flags.find(" hg"), std::string::npos) << "mapping of the newest objects: " << m.flags;
+    // Only a range on a 2 MB boundary can be a huge page: heap sections start on one.
+    EXPECT_EQ(m.start % (uintptr_t(2) << 20), 0u) << std::hex << "mapping at " << m.start;
 }
 
 }  // namespace
