@@ -231,6 +231,8 @@ void* gc_alloc_atomic(size_t bytes) {
     return check(GC_MALLOC_ATOMIC(bytes), bytes);
 }
 
+void gc_free(void* p) { GC_FREE(p); }
+
 void* gc_realloc(void* p, size_t bytes) {
     stress_tick();
     return check(GC_REALLOC(p, bytes), bytes);

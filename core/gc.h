@@ -38,6 +38,28 @@ void* gc_grow_scanned(void* p, size_t used, size_t bytes);
 template <class T>
 T* gc_new_array(size_t count) { return static_cast<T*>(gc_alloc(count * sizeof(T))); }
 
+// Gives memory from gc_alloc_atomic back at once (nothing may point to it any more).
+void gc_free(void* p);
+
+// Working arrays of plain data (positions, keys, flags: nothing that points to collected
+// objects), as natives use while they run: taken from the collector's heap and given back
+// when dropped, so the next one reuses the same warm pages. A large array from the C
+// library's allocator is a fresh mapping each time, and each of its 4 KB pages costs a
+// page fault when first written.
+template <class T>
+struct scratch_allocator {
+    using value_type = T;
+    scratch_allocator() = default;
+    template <class U>
+    scratch_allocator(const scratch_allocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(gc_alloc_atomic(n * sizeof(T))); }
+    void deallocate(T* p, size_t) { gc_free(p); }
+    template <class U>
+    bool operator==(const scratch_allocator<U>&) const { return true; }
+};
+template <class T>
+using scratch_vector = std::vector<T, scratch_allocator<T>>;
+
 // Called when an allocation cannot be satisfied or a size does not fit; it does not
 // return. The evaluator installs a handler that raises a language error; without one the
 // process ends with a message.

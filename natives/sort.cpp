@@ -56,9 +56,9 @@ struct Sorter {
 // Stable bottom-up merge sort of `order` by the keys it indexes. Safe with any answers
 // from `cmp`: each pass only moves entries between the two buffers.
 template <class Cmp>
-void merge_sort(std::vector<int32_t>& order, const Cmp& cmp) {
+void merge_sort(scratch_vector<int32_t>& order, const Cmp& cmp) {
     size_t n = order.size();
-    std::vector<int32_t> buffer(n);
+    scratch_vector<int32_t> buffer(n);
     int32_t* from = order.data();
     int32_t* to = buffer.data();
     for (size_t width = 1; width < n; width *= 2) {
@@ -83,13 +83,13 @@ bool integer_keys(const Value* cells, int32_t records, int32_t size, int32_t off
 
 // The order the stable merge sort gives for integer keys, computed over plain (key,
 // position) pairs: ties keep their original order, in both directions.
-void sort_integer_keys(std::vector<int32_t>& order, const Value* cells, int32_t size, int32_t offset,
+void sort_integer_keys(scratch_vector<int32_t>& order, const Value* cells, int32_t size, int32_t offset,
                        bool reverse) {
     struct Key {
         int64_t key;
         int32_t pos;
     };
-    std::vector<Key> keys(order.size());
+    scratch_vector<Key> keys(order.size());
     for (size_t i = 0; i < keys.size(); ++i) keys[i] = {cells[int64_t(i) * size + offset].integer, int32_t(i)};
     auto sort_by = [&keys](auto before) {
         std::sort(keys.begin(), keys.end(), [before](const Key& x, const Key& y) {
@@ -107,9 +107,9 @@ void sort_integer_keys(std::vector<int32_t>& order, const Value* cells, int32_t 
 // Puts the records of `cells` (of `size` cells each) in the order `order` gives (the
 // record at position i moves from position order[i]), in place: each cycle of the
 // permutation is followed once, with one record held aside.
-void permute_records(Value* cells, const std::vector<int32_t>& order, int32_t size) {
+void permute_records(Value* cells, const scratch_vector<int32_t>& order, int32_t size) {
     const size_t n = order.size();
-    std::vector<bool> placed(n);
+    scratch_vector<bool> placed(n);
     Value one;
     Value* held = size == 1 ? &one : gc_new_array<Value>(size_t(size));
     auto record = [&](size_t i) { return cells + int64_t(i) * size; };
@@ -158,7 +158,7 @@ void n_sort(Value* r, Value* a, int) {
         }
     }
 
-    std::vector<int32_t> order(static_cast<size_t>(records));
+    scratch_vector<int32_t> order(static_cast<size_t>(records));
     if (!sorter.comparator && integer_keys(value_cells(s), records, size, offset)) {
         // No script code runs while integer keys are sorted: the records are moved within
         // the series itself.
