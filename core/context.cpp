@@ -62,7 +62,6 @@ Context* ctx_alloc(Context* parent, int32_t capacity) {
     constexpr size_t head = (sizeof(Context) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
     char* block = static_cast<char*>(gc_alloc(head + size_t(capacity) * sizeof(Value)));
     auto* ctx = reinterpret_cast<Context*>(block);
-    ctx->refs = 1;
     ctx->capacity = capacity;
     ctx->values = reinterpret_cast<Value*>(block + head);
     ctx->parent = parent;

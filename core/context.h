@@ -28,21 +28,24 @@ struct ContextName {
     Sym key;   // its canonical id
 };
 
+// The record is 56 bytes and most contexts keep their values right after it in the same
+// allocation: an object of three fields (and `self`) takes 192 bytes of the collector's
+// heap, where a 64-byte record would make it 208.
 struct Context {
-    int32_t refs;
     int32_t count;
     int32_t capacity;
     uint32_t index_mask;  // size of `index` minus one; 0 while there is no index
+    // `names` is shared with other contexts (objects made from one spec block): the first
+    // append gives this context a copy of its own.
+    uint32_t names_shared;
     ContextName* names;   // pointer-free
     Value* values;
     Context* parent;
     int32_t* index;       // entry position + 1 per slot, 0 for empty; pointer-free
     // Bit (key & 63) is set for every key ever added, so a clear bit proves a name absent.
     uint64_t key_bits;
-    // `names` is shared with other contexts (objects made from one spec block): the first
-    // append gives this context a copy of its own.
-    uint32_t names_shared;
 };
+static_assert(sizeof(Context) == 56, "a small object's record and values fit 192 bytes");
 inline uint64_t ctx_key_bit(Sym key) { return uint64_t(1) << (key & 63); }
 
 constexpr int32_t CTX_INDEX_MIN = 16;
