@@ -1,5 +1,6 @@
 #include "core/gc.h"
 
+#include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -104,8 +105,13 @@ constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
 constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;  // a whole number of huge pages
 bool huge_sections = false;
 
+// The definition of `mmap` this program's stands in front of: the C library's, or a
+// sanitizer's that keeps its own records of the process's mappings.
+using MmapFn = void* (*)(void*, size_t, int, int, int, off_t);
 void* system_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset) {
-    return reinterpret_cast<void*>(syscall(SYS_mmap, addr, len, prot, flags, fd, offset));
+    static const MmapFn next = reinterpret_cast<MmapFn>(dlsym(RTLD_NEXT, "mmap"));
+    if (!next) return reinterpret_cast<void*>(syscall(SYS_mmap, addr, len, prot, flags, fd, offset));
+    return next(addr, len, prot, flags, fd, offset);
 }
 
 // A request the collector makes for a heap section: private anonymous memory for reading
