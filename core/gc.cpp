@@ -97,10 +97,10 @@ inline void* alloc_scanned(size_t bytes) {
 //
 // The collector takes its heap sections from the system with `mmap`, which this program
 // defines in place of the C library's (below): while `huge_sections` is set, a private
-// anonymous writable mapping of 2 MB or more is placed on a 2 MB boundary and advised to
-// use huge pages. Nothing else asks for such a mapping through `mmap` (the C library's
-// allocator and thread stacks map their memory with the system call directly); any other
-// mapping is made as asked.
+// anonymous read-write mapping of 2 MB or more is placed on a 2 MB boundary and advised to
+// use huge pages; any other mapping is made as asked. The C library's allocator and thread
+// stacks do not come here (they make the system call directly); a C library a script
+// loads may, and then gets memory as it asked for, only aligned and in huge pages.
 constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
 constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;  // a whole number of huge pages
 bool huge_sections = false;
