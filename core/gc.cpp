@@ -105,8 +105,8 @@ constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t(2) << 20;
 constexpr size_t INITIAL_HEAP_BYTES = size_t(4) << 20;  // a whole number of huge pages
 bool huge_sections = false;
 
-// The definition of `mmap` this program's stands in front of: the C library's, or a
-// sanitizer's that keeps its own records of the process's mappings.
+// The definition of `mmap` that the program's own stands in front of: the C library's, or
+// a sanitizer's, which keeps its own records of the process's mappings.
 using MmapFn = void* (*)(void*, size_t, int, int, int, off_t);
 void* system_mmap(void* addr, size_t len, int prot, int flags, int fd, off_t offset) {
     static const MmapFn next = reinterpret_cast<MmapFn>(dlsym(RTLD_NEXT, "mmap"));
@@ -122,8 +122,8 @@ bool is_heap_section(size_t len, int prot, int flags, int fd) {
 }
 
 // `len` bytes on a 2 MB boundary, advised to use huge pages: a huge page more than asked
-// is mapped, then the parts before and after the aligned range are given back. (Only
-// system calls: the collector calls here with its lock held, so nothing may allocate.)
+// is mapped, then the parts before and after the aligned range are given back. (The
+// collector calls here with its lock held: nothing here allocates from it.)
 void* map_heap_section(void* hint, size_t len, int prot, int flags) {
     void* raw = system_mmap(hint, len + HUGE_PAGE_BYTES, prot, flags, -1, 0);
     if (raw == MAP_FAILED) return system_mmap(hint, len, prot, flags, -1, 0);  // no room for the slack
