@@ -102,14 +102,18 @@ Value clone_function(const Value& fn, Context* proto, Context* object) {
 
 namespace {
 
+// What the context holds before its spec block is evaluated: a field for each set-word of
+// the block or not yet, or (a kept layout) exactly `self` and then each set-word's field,
+// in the block's order.
+enum class Fields { MISSING, READY, IN_ORDER };
+
 // Binds a spec block to the object's context and evaluates it there: set-words store the
 // value of the expression after them, everything else is evaluated and dropped.
-// `fields_ready`: the context already has a field for each set-word of the block.
-void fill_object(Context* ctx, const Value& spec, bool fields_ready = false, bool bound = false) {
+void fill_object(Context* ctx, const Value& spec, Fields fields = Fields::MISSING, bool bound = false) {
     if (spec.type != T_BLOCK) return;
     // Every field exists before binding, so binding what the context has binds exactly
     // the fields and the block's set-words.
-    if (!fields_ready) add_missing_fields(spec.series, ctx);
+    if (fields == Fields::MISSING) add_missing_fields(spec.series, ctx);
     if (!bound) bind_found(spec.series, ctx);
     Context* saved = current_context;
     current_context = ctx;
@@ -118,19 +122,26 @@ void fill_object(Context* ctx, const Value& spec, bool fields_ready = false, boo
         ~Restore() { current_context = saved; }
     } restore{saved};
     int32_t pos = 0;
+    int32_t set_words = 0;
     while (pos < spec.series->length) {
         const Value& item = series_cells(spec.series)[pos];
         if (item.type == T_SET_WORD) {
             // `a: b: 1` sets b while evaluating the expression after a.
             const Sym name = item.word.sym;
             const int32_t at = pos++;
+            const int32_t nth = ++set_words;
             Value v = eval_operand(spec, pos);
-            // The field is found through the set-word's hint (objects made from one block
-            // share their layout), unless the block changed meanwhile.
+            // The field is the set-word's place in a kept layout, or found through the
+            // set-word's hint (objects made from one block share their layout), unless the
+            // block changed meanwhile.
             int32_t field = -1;
-            if (at < spec.series->length && series_cells(spec.series)[at].type == T_SET_WORD)
+            if (fields == Fields::IN_ORDER && nth < ctx->count && ctx->names[nth].name == name) {
+                field = nth;
+            } else if (at < spec.series->length && series_cells(spec.series)[at].type == T_SET_WORD) {
                 field = ctx_find_word_hinted(ctx, series_cells(spec.series)[at]);
-            if (field >= 0 && ctx->names[field].key == sym_canon(name)) {
+                if (field >= 0 && ctx->names[field].key != sym_canon(name)) field = -1;
+            }
+            if (field >= 0) {
                 ctx->values[field] = v;
             } else {
                 ctx_set(ctx, name, v);
@@ -213,7 +224,7 @@ Value make_object_from_spec(const Value& spec) {
             Value obj = make_object(ctx);
             ctx->values[0] = obj;  // self
             if (fit == LayoutFit::FLAT) bind_flat_spec(spec.series, ctx);
-            fill_object(ctx, spec, true, fit == LayoutFit::FLAT);
+            fill_object(ctx, spec, Fields::IN_ORDER, fit == LayoutFit::FLAT);
             return obj;
         }
     }
@@ -234,7 +245,7 @@ Value make_object_from_spec(const Value& spec) {
             ctx->names_shared = 1;
         }
     }
-    fill_object(ctx, spec, true);
+    fill_object(ctx, spec, Fields::READY);
     return obj;
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/gc.h"
+#include "convert/make.h"
 #include "core/symbol.h"
 #include "eval/error.h"
 #include "eval/eval.h"
@@ -92,6 +93,11 @@ Value gather_make(Function* f, const Value& block, int32_t& pos) {
             case T_STRUCT:
                 if (pos < block.series->length) s[2] = eval_expression(block, pos);
                 count = 3;
+                break;
+            case T_OBJECT:
+                // `make object! [...]`, the commonest `make`: made here, as the native
+                // would (no other maker is installed for objects), without its call.
+                if (s[1].type == T_BLOCK && !make_hooks[T_OBJECT]) return make_object_from_spec(s[1]);
                 break;
             default: break;
         }

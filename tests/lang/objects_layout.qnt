@@ -38,3 +38,16 @@
 == [1 2 1 2 4 2 3 6 3]
 >> o/x: 100 reduce [get first spec  get spec/4  get spec/8]
 == [100 100 100]
+;; A set-word inside a field's expression (`a: b: 1`), and a field's expression that
+;; renames the set-word being filled: objects made from the kept layout get what the first
+;; one got.
+>> spec: [a: b: 1 c: 2] r: copy [] repeat i 2 [o: make object! spec append r reduce [o/a o/b o/c]] r
+== [1 1 2 1 1 2]
+>> first o
+== [self a b c]
+>> spec: [a: f b: 3] f: does [spec/1: to-set-word "b" 7] o1: make object! spec reduce [first o1 o1/a o1/b]
+== [[self a b] 7 3]
+>> spec/1: to-set-word "a" o2: make object! spec reduce [first o2 o2/a o2/b]
+== [[self a b] 7 3]
+>> spec
+== [b: f b: 3]
