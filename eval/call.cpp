@@ -1,8 +1,8 @@
 // Argument gathering and calls: the one calling path of functions, natives and routines.
 #include <cstring>
 
-#include "core/gc.h"
 #include "convert/make.h"
+#include "core/gc.h"
 #include "core/symbol.h"
 #include "eval/error.h"
 #include "eval/eval.h"
