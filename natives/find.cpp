@@ -1,18 +1,17 @@
 // Searching series: find, select, unique, minimum-of and maximum-of.
 //
-// Text searches move ahead by a table of the needle's bytes, or for long needles run
-// Boyer-Moore (letter case folded unless /case), and `unique` keeps a hash of what it has
-// kept, so neither is quadratic on large inputs. Wildcard patterns (/any, /with) are
+// Text searches move ahead by a table of the needle's bytes, or for long needles run a
+// linear search (letter case folded unless /case), and `unique` keeps a hash of what it
+// has kept, so neither is quadratic on large inputs. Wildcard patterns (/any, /with) are
 // matched start by start, stopping at the first start whose text before the first star
 // matched but whose rest did not (no later start can match then).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <iterator>
 #include <unordered_map>
 
 #include "core/context.h"
+#include "core/gc.h"
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/series.h"
@@ -54,27 +53,36 @@ FindControls read_controls(const Value* a, bool with_positions) {
     return c;
 }
 
-struct FoldEq {
-    bool operator()(uint8_t x, uint8_t y) const { return fold_byte(x) == fold_byte(y); }
-};
-struct FoldHash {
-    size_t operator()(uint8_t x) const { return fold_byte(x); }
-};
-
-// Long needles: Boyer-Moore, whose good-suffix rule keeps a search of a repetitive needle
-// in repetitive text linear.
-template <class Eq, class Hash>
+// Long needles: the C library's `memmem` for the exact search from the start (a two-way
+// search, linear), Knuth-Morris-Pratt for the others, bytes compared through `key`. Both
+// take time linear in the text and the needle whatever they hold: a needle that repeats
+// itself, searched in text that repeats it too, costs no more than any other. (A table
+// built by trying each suffix of the needle in turn, as some Boyer-Moore searchers build
+// theirs, costs the square of the needle's length on such a needle.)
+template <bool Exact>
 int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
                     int64_t n, bool last) {
-    if (!last) {
-        std::boyer_moore_searcher<const uint8_t*, Hash, Eq> bm(needle, needle + n);
-        const uint8_t* hit = std::search(text + from, text + to, bm);
-        return hit == text + to ? -1 : hit - text;
+    if (Exact && !last) {
+        const void* hit = memmem(text + from, size_t(to - from), needle, size_t(n));
+        return hit ? static_cast<const uint8_t*>(hit) - text : -1;
     }
-    using R = std::reverse_iterator<const uint8_t*>;
-    std::boyer_moore_searcher<R, Hash, Eq> bm(R(needle + n), R(needle));
-    R hit = std::search(R(text + to), R(text + from), bm);
-    return hit == R(text + from) ? -1 : (hit.base() - text) - n;
+    auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
+    // Bytes in the order the search meets them: from the end for a search from the end.
+    auto needle_at = [&](int64_t i) { return key(last ? needle[n - 1 - i] : needle[i]); };
+    auto text_at = [&](int64_t i) { return key(last ? text[to - 1 - i] : text[from + i]); };
+    // fall[i]: the length of the longest proper prefix of needle[0..i] that ends it too.
+    scratch_vector<int32_t> fall(size_t(n), 0);
+    for (int64_t i = 1, k = 0; i < n; ++i) {
+        while (k > 0 && needle_at(i) != needle_at(k)) k = fall[size_t(k - 1)];
+        if (needle_at(i) == needle_at(k)) ++k;
+        fall[size_t(i)] = int32_t(k);
+    }
+    for (int64_t i = 0, k = 0, len = to - from; i < len; ++i) {
+        const uint8_t b = text_at(i);
+        while (k > 0 && b != needle_at(k)) k = fall[size_t(k - 1)];
+        if (b == needle_at(k) && ++k == n) return last ? to - 1 - i : from + i - (n - 1);
+    }
+    return -1;
 }
 
 // Needles up to this long take the byte-table search, whose worst case (every window
@@ -124,8 +132,7 @@ int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_
     if (to - from < n) return -1;
     if (n == 0) return last ? to : from;
     if (n > SHORT_NEEDLE)
-        return exact ? search_long<std::equal_to<uint8_t>, std::hash<uint8_t>>(text, from, to, needle, n, last)
-                     : search_long<FoldEq, FoldHash>(text, from, to, needle, n, last);
+        return exact ? search_long<true>(text, from, to, needle, n, last) : search_long<false>(text, from, to, needle, n, last);
     return exact ? search_text<true>(text, from, to, needle, n, last)
                  : search_text<false>(text, from, to, needle, n, last);
 }

@@ -143,6 +143,11 @@
 >> found: func [t n last cased /local got] [got: either last [either cased [find/last/case t n] [find/last t n]] [either cased [find/case t n] [find t n]] either got [index? got] [none]] ()
 >> bad: copy [] runs: 0 foreach len [1 2 3 5 8 32 33 40] [loop 40 [t: pick-text len + random 120 n: either 0 = random 3 [copy/part at t random length? t len] [pick-text len] foreach [last cased] [#[false] #[false] #[true] #[false] #[false] #[true] #[true] #[true]] [runs: runs + 1 if (found t n last cased) <> naive t n last cased [append/only bad reduce [t n last cased]]]]] reduce [runs bad]
 == [1280 []]
+;; A long needle that repeats itself, sought in text that repeats it too, from the start
+;; and from the end, with and without /case (a search linear in both: 160,000 bytes each).
+>> t: copy "" loop 40000 [append t "ab^M^/"] n: append copy t "x" h: append append copy t t "x" ()
+>> reduce [index? find h n index? find/last h n find/case/last h uppercase copy n none? find t n index? find/last h t index? find h uppercase copy t index? find/last/tail h t]
+== [160001 160001 none true 160001 1 320001]
 >> reduce [index? find/last "xabcABCx" "abc" index? find/last/case "xabcABCx" "abc" index? find "yyyABC" "abc" none? find/case "yyyABC" "abc" index? find/last "abab" "ab"]
 == [5 2 4 true 3]
 ;; A string sought in a block within /part, from a later position, with /match and /last.
