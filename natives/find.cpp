@@ -59,28 +59,30 @@ FindControls read_controls(const Value* a, bool with_positions) {
 // itself, searched in text that repeats it too, costs no more than any other. (A table
 // built by trying each suffix of the needle in turn, as some Boyer-Moore searchers build
 // theirs, costs the square of the needle's length on such a needle.)
-template <bool Exact>
-int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
-                    int64_t n, bool last) {
-    if (Exact && !last) {
+template <bool Exact, bool Last>
+int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle, int64_t n) {
+    if (Exact && !Last) {
         const void* hit = memmem(text + from, size_t(to - from), needle, size_t(n));
         return hit ? static_cast<const uint8_t*>(hit) - text : -1;
     }
     auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
-    // Bytes in the order the search meets them: from the end for a search from the end.
-    auto needle_at = [&](int64_t i) { return key(last ? needle[n - 1 - i] : needle[i]); };
-    auto text_at = [&](int64_t i) { return key(last ? text[to - 1 - i] : text[from + i]); };
-    // fall[i]: the length of the longest proper prefix of needle[0..i] that ends it too.
+    // The needle's bytes through `key`, in the order the search meets them (from the end
+    // for a search from the end), then fall[i]: the length of the longest proper prefix of
+    // its first i + 1 bytes that ends them too.
+    scratch_vector<uint8_t> pat(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) pat[size_t(i)] = key(needle[Last ? n - 1 - i : i]);
     scratch_vector<int32_t> fall(size_t(n), 0);
     for (int64_t i = 1, k = 0; i < n; ++i) {
-        while (k > 0 && needle_at(i) != needle_at(k)) k = fall[size_t(k - 1)];
-        if (needle_at(i) == needle_at(k)) ++k;
+        while (k > 0 && pat[size_t(i)] != pat[size_t(k)]) k = fall[size_t(k - 1)];
+        if (pat[size_t(i)] == pat[size_t(k)]) ++k;
         fall[size_t(i)] = int32_t(k);
     }
+    const uint8_t* p = pat.data();
+    const int32_t* f = fall.data();
     for (int64_t i = 0, k = 0, len = to - from; i < len; ++i) {
-        const uint8_t b = text_at(i);
-        while (k > 0 && b != needle_at(k)) k = fall[size_t(k - 1)];
-        if (b == needle_at(k) && ++k == n) return last ? to - 1 - i : from + i - (n - 1);
+        const uint8_t b = key(Last ? text[to - 1 - i] : text[from + i]);
+        while (k > 0 && b != p[k]) k = f[k - 1];
+        if (b == p[k] && ++k == n) return Last ? to - 1 - i : from + i - (n - 1);
     }
     return -1;
 }
@@ -132,7 +134,10 @@ int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_
     if (to - from < n) return -1;
     if (n == 0) return last ? to : from;
     if (n > SHORT_NEEDLE)
-        return exact ? search_long<true>(text, from, to, needle, n, last) : search_long<false>(text, from, to, needle, n, last);
+        return exact ? (last ? search_long<true, true>(text, from, to, needle, n)
+                             : search_long<true, false>(text, from, to, needle, n))
+                     : (last ? search_long<false, true>(text, from, to, needle, n)
+                             : search_long<false, false>(text, from, to, needle, n));
     return exact ? search_text<true>(text, from, to, needle, n, last)
                  : search_text<false>(text, from, to, needle, n, last);
 }
