@@ -11,10 +11,10 @@
 #include <unordered_map>
 
 #include "core/context.h"
-#include "core/gc.h"
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/series.h"
+#include "natives/text_search.h"
 
 namespace quarn {
 
@@ -51,95 +51,6 @@ FindControls read_controls(const Value* a, bool with_positions) {
         c.reverse = is_true(a[14]);
     }
     return c;
-}
-
-// Long needles: the C library's `memmem` for the exact search from the start (a two-way
-// search, linear), Knuth-Morris-Pratt for the others, bytes compared through `key`. Both
-// take time linear in the text and the needle whatever they hold: a needle that repeats
-// itself, searched in text that repeats it too, costs no more than any other. (A table
-// built by trying each suffix of the needle in turn, as some Boyer-Moore searchers build
-// theirs, costs the square of the needle's length on such a needle.)
-template <bool Exact, bool Last>
-int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle, int64_t n) {
-    if (Exact && !Last) {
-        const void* hit = memmem(text + from, size_t(to - from), needle, size_t(n));
-        return hit ? static_cast<const uint8_t*>(hit) - text : -1;
-    }
-    auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
-    // The needle's bytes through `key`, in the order the search meets them (from the end
-    // for a search from the end), then fall[i]: the length of the longest proper prefix of
-    // its first i + 1 bytes that ends them too.
-    scratch_vector<uint8_t> pat(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) pat[size_t(i)] = key(needle[Last ? n - 1 - i : i]);
-    scratch_vector<int32_t> fall(size_t(n), 0);
-    for (int64_t i = 1, k = 0; i < n; ++i) {
-        while (k > 0 && pat[size_t(i)] != pat[size_t(k)]) k = fall[size_t(k - 1)];
-        if (pat[size_t(i)] == pat[size_t(k)]) ++k;
-        fall[size_t(i)] = int32_t(k);
-    }
-    const uint8_t* p = pat.data();
-    const int32_t* f = fall.data();
-    for (int64_t i = 0, k = 0, len = to - from; i < len; ++i) {
-        const uint8_t b = key(Last ? text[to - 1 - i] : text[from + i]);
-        while (k > 0 && b != p[k]) k = f[k - 1];
-        if (b == p[k] && ++k == n) return Last ? to - 1 - i : from + i - (n - 1);
-    }
-    return -1;
-}
-
-// Needles up to this long take the byte-table search, whose worst case (every window
-// matching all but one byte) costs at most this many comparisons a byte.
-constexpr int64_t SHORT_NEEDLE = 32;
-
-// First (or with `last`, last) start in text[from, to) where a needle of 1 to 32 bytes
-// lies wholly; -1. Horspool's search: bytes are compared through `key` (letter case
-// folded unless the search is exact), and the window moves by the table's distance for
-// its last byte. The distances are kept in bytes (capped at 255, which only shortens a
-// move), so the table costs one 256-byte fill a search.
-template <bool Exact>
-int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
-                    int64_t n, bool last) {
-    auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
-    uint8_t move[256];
-    const uint8_t longest = uint8_t(n < 255 ? n : 255);
-    std::memset(move, longest, sizeof move);
-    auto same = [&](const uint8_t* at, const uint8_t* pat, int64_t count) {
-        for (int64_t k = 0; k < count; ++k)
-            if (key(at[k]) != key(pat[k])) return false;
-        return true;
-    };
-    if (!last) {
-        for (int64_t i = 0; i < n - 1; ++i) move[key(needle[i])] = uint8_t(std::min<int64_t>(n - 1 - i, 255));
-        const uint8_t end_key = key(needle[n - 1]);
-        for (int64_t at = from; at <= to - n;) {
-            const uint8_t b = key(text[at + n - 1]);
-            if (b == end_key && same(text + at, needle, n - 1)) return at;
-            at += move[b];
-        }
-        return -1;
-    }
-    // From the end: the window's first byte decides the move.
-    for (int64_t i = n - 1; i > 0; --i) move[key(needle[i])] = uint8_t(std::min<int64_t>(i, 255));
-    const uint8_t first_key = key(needle[0]);
-    for (int64_t at = to - n; at >= from;) {
-        const uint8_t b = key(text[at]);
-        if (b == first_key && same(text + at + 1, needle + 1, n - 1)) return at;
-        at -= move[b];
-    }
-    return -1;
-}
-
-int64_t search_bytes(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle,
-                     int64_t n, bool last, bool exact) {
-    if (to - from < n) return -1;
-    if (n == 0) return last ? to : from;
-    if (n > SHORT_NEEDLE)
-        return exact ? (last ? search_long<true, true>(text, from, to, needle, n)
-                             : search_long<true, false>(text, from, to, needle, n))
-                     : (last ? search_long<false, true>(text, from, to, needle, n)
-                             : search_long<false, false>(text, from, to, needle, n));
-    return exact ? search_text<true>(text, from, to, needle, n, last)
-                 : search_text<false>(text, from, to, needle, n, last);
 }
 
 // Matches a wildcard pattern at text[t..end); the end of the matched text, or -1.
@@ -247,8 +158,8 @@ int64_t find_backward(const Value& s, const Value& v, const FindControls& c, int
     if (*len > from) return -1;
     const uint8_t* text = series_bytes(s.series);
     bool exact = c.exact || s.type == T_BINARY;
-    if (c.last) return search_bytes(text, 0, from, needle, *len, false, exact);
-    return search_bytes(text, 0, from, needle, *len, true, exact);
+    if (c.last) return text_search(text, 0, from, needle, *len, false, exact);
+    return text_search(text, 0, from, needle, *len, true, exact);
 }
 
 // Forward search; returns the start found, or -1. Sets *len to the matched length.
@@ -348,9 +259,9 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
     }
     if (c.match) {
         if (limit - from < *len) return -1;
-        return search_bytes(text, from, from + *len, needle, *len, false, exact);
+        return text_search(text, from, from + *len, needle, *len, false, exact);
     }
-    return search_bytes(text, from, limit, needle, *len, c.last, exact);
+    return text_search(text, from, limit, needle, *len, c.last, exact);
 }
 
 bool is_searched(int t) { return t == T_STRING || t == T_BINARY || is_any_block(t); }

@@ -1,6 +1,5 @@
 #include "natives/parse.h"
 
-#include <cstring>
 
 #include "core/context.h"
 #include "core/series.h"
@@ -11,6 +10,7 @@
 #include "natives/bitset.h"
 #include "natives/compare.h"
 #include "natives/string.h"
+#include "natives/text_search.h"
 
 namespace quarn {
 
@@ -306,16 +306,9 @@ bool Parser::scan_bytes(const Value& v, bool thru) {
         for (int32_t p = pos_; p < e; ++p)
             if (bitset_has(v, data[p])) return found(p, 1);
     } else {
-        const uint8_t* pat = value_bytes(v);
-        int32_t n = value_len(v);
-        if (n == 0) return found(pos_, 0);
-        for (int32_t p = pos_; p + n <= e; ++p) {
-            if (case_) {
-                if (data[p] == pat[0] && std::memcmp(data + p, pat, size_t(n)) == 0) return found(p, n);
-            } else if (compare_bytes(data + p, n, pat, n, true) == 0) {
-                return found(p, n);
-            }
-        }
+        const int32_t n = value_len(v);
+        const int64_t at = text_search(data, pos_, e, value_bytes(v), n, false, case_);
+        if (at >= 0) return found(int32_t(at), n);
     }
     return false;
 }
