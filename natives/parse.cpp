@@ -1,6 +1,5 @@
 #include "natives/parse.h"
 
-
 #include "core/context.h"
 #include "core/series.h"
 #include "core/symbol.h"
