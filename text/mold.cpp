@@ -384,16 +384,13 @@ void mold_value(Series* out, const Value& v, bool mold) {
 }
 
 Value mold_to_string(const Value& v, bool mold) {
-    // An integer's text is the same in both modes and needs no molding state. Its string
-    // is made at the size of its digits: the commonest string a program makes in a loop
-    // (`append s form i`), so every byte of it counts towards the next collection.
+    // An integer's text is the same in both modes and needs no molding state.
+    // (Its digits go straight into a new string with room for the longest.)
     if (v.type == T_INTEGER) {
-        char buf[24];
-        const std::string_view digits = integer_text(v.integer, buf);
-        Series* s = series_new(SK_CHARS, int32_t(digits.size()));
-        std::memcpy(series_chars(s), digits.data(), digits.size());
-        s->length = int32_t(digits.size());
-        series_chars(s)[s->length] = '\0';
+        Series* s = series_new(SK_CHARS, INTEGER_TEXT_MAX);
+        char* digits = series_chars(s);
+        s->length = int32_t(std::to_chars(digits, digits + INTEGER_TEXT_MAX, v.integer).ptr - digits);
+        digits[s->length] = '\0';
         return make_series(T_STRING, s);
     }
     if (depth == 0) {

@@ -28,8 +28,9 @@ constexpr int MOLD_NEST_MAX = 200;
 
 // Appends the text of one value to `out` (a character buffer).
 void mold_value(Series* out, const Value& v, bool mold);
-// The digits of an integer (its text in both modes), written into `buf` (the longest,
-// "-9223372036854775808", takes 20 bytes).
+// The longest text of an integer: "-9223372036854775808".
+constexpr int INTEGER_TEXT_MAX = 20;
+// The digits of an integer (its text in both modes), written into `buf`.
 inline std::string_view integer_text(int64_t n, char (&buf)[24]) {
     return {buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf)};
 }
