@@ -119,30 +119,6 @@ void name_on_assign(const Value& v, Sym name) {
     }
 }
 
-// The value a set-word assigns when no operator follows its first item: a value that
-// evaluates to itself or a word naming a value that is not a function is read without
-// entering the evaluator, a call goes on from the function found.
-inline Value set_word_operand(const Value& block, int32_t& pos) {
-    const Series* s = block.series;
-    const int32_t p = pos;
-    if (p < s->length) {
-        Value* cell = series_cells(s) + p;
-        if (cell->type < T_WORD) {
-            pos = p + 1;
-            return *cell;
-        }
-        if (cell->type == T_WORD) {
-            const Value* slot = word_lookup_hinted(*cell);
-            if (slot && !is_any_function(slot->type)) {
-                pos = p + 1;
-                return *slot;
-            }
-            if (slot) return eval_call_expression(slot->function, block, pos);
-        }
-    }
-    return eval_expression(block, pos);
-}
-
 // The set-word at position `at` of `s`. Its cell is assigned through once the expression
 // has run, keeping the lookup hint it earns, unless the expression changed the block so
 // that the cell no longer holds that set-word: the word as it was is assigned then.
@@ -152,11 +128,8 @@ Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
     const Sym sym = word.word.sym;
     Context* const binding = word.word.binding;
     Value v;
-    if (!may_be_operator_at(block.series, pos + 1)) {
-        v = set_word_operand(block, pos);
-    } else if (!eval_integer_infix(block, pos, &v)) {
+    if (!may_be_operator_at(block.series, pos + 1) || !eval_integer_infix(block, pos, &v))
         v = eval_expression(block, pos);
-    }
     if (is_any_function(v.type)) {
         name_on_assign(v, sym);
         note_infix_binding(sym, v);
