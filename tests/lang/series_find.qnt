@@ -148,6 +148,11 @@
 >> t: copy "" loop 40000 [append t "ab^M^/"] n: append copy t "x" h: append append copy t t "x" ()
 >> reduce [index? find h n index? find/last h n find/case/last h uppercase copy n none? find t n index? find/last h t index? find h uppercase copy t index? find/last/tail h t]
 == [160001 160001 none true 160001 1 320001]
+;; A needle longer than the table search takes, with /part, /last, /reverse, /tail, /match
+;; and /case, at the edges of the searched range.
+>> n: "abcdefghijklmnopqrstuvwxyz0123456789ABCD" t: rejoin ["xx" n "yy" n "zz"] ()
+>> reduce [index? find t n find/part t n 41 index? find/part t n 42 index? find/last t n index? find/last/part t n 50 index? find/tail t n index? find/match at t 3 n find/match t n index? find at t 4 n find/case t lowercase copy n index? find t lowercase copy n index? find/reverse tail t n index? find/reverse at t 50 n index? find/last at t 3 n]
+== [3 none 3 45 3 43 43 none 45 none 3 45 3 45]
 >> reduce [index? find/last "xabcABCx" "abc" index? find/last/case "xabcABCx" "abc" index? find "yyyABC" "abc" none? find/case "yyyABC" "abc" index? find/last "abab" "ab"]
 == [5 2 4 true 3]
 ;; A string sought in a block within /part, from a later position, with /match and /last.
