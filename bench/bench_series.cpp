@@ -1,5 +1,6 @@
 // Series natives on large inputs: sort 200,000 integers and 50,000 strings, find a string
-// in a 1 MB string (ignoring case and exact), a wildcard pattern absent from 400 KB,
+// in a 1 MB string (ignoring case and exact), a 40 KB needle that repeats itself, a
+// wildcard pattern absent from 400 KB,
 // append one million integers to a block, unique over 100,000 values, and union of two
 // blocks of 50,000. Handlers are called directly with their argument slots.
 #include <benchmark/benchmark.h>
@@ -101,6 +102,29 @@ void BM_FindIn1MB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_FindIn1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A needle of 40 KB that repeats itself ("ab^M^/" ten thousand times, then "x"), found at
+// the end of 80 KB that repeat it too; state.range(0) is /case, state.range(1) /last.
+// Time linear in the text and the needle, whatever they hold.
+void BM_FindRepetitiveNeedle40K(benchmark::State& state) {
+    setup();
+    std::string unit;
+    for (int i = 0; i < 10000; ++i) unit += "ab\r\n";
+    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
+    Value slots[15];
+    for (Value& v : slots) v = make_none();
+    slots[0] = make_string(unit + unit + "x");
+    slots[1] = make_string(unit + "x");
+    if (state.range(0)) slots[5] = make_logic(true);
+    if (state.range(1)) slots[13] = make_logic(true);
+    for (auto _ : state) {
+        Value result;
+        find(&result, slots, 15);
+        if (result.type != T_STRING) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_FindRepetitiveNeedle40K)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 // find/any of a pattern that occurs nowhere in 400 KB ("*x*", then "a*x" whose text before
 // the star matches at every eighth start): each start must not scan the rest again.
