@@ -31,6 +31,21 @@ void setup() {
     done = true;
 }
 
+// A call of `find` over `series`: its handler and its 15 slots, all none but the first.
+struct FindCall {
+    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
+    Value slots[15];
+    explicit FindCall(const Value& series) {
+        for (Value& v : slots) v = make_none();
+        slots[0] = series;
+    }
+    Value operator()() {
+        Value result;
+        find(&result, slots, 15);
+        return result;
+    }
+};
+
 Value random_integers(int n) {
     std::mt19937_64 rng(42);
     Value b = make_block(n);
@@ -82,20 +97,14 @@ void BM_FindIn1MB(benchmark::State& state) {
     std::string text(1 << 20, 'a');
     for (char& c : text) c = char('a' + rng() % 26);
     std::memcpy(&text[text.size() - 12], "NEEDLE-found", 12);
-    Value hay = make_string(text);
-    Value needle = make_string("needle-FOUND");
-    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
-    Value slots[15];
-    for (Value& v : slots) v = make_none();
-    slots[0] = hay;
-    slots[1] = needle;
+    FindCall find(make_string(text));
+    find.slots[1] = make_string("needle-FOUND");
     if (state.range(0)) {
-        slots[5] = make_logic(true);
-        slots[1] = make_string("NEEDLE-found");
+        find.slots[5] = make_logic(true);
+        find.slots[1] = make_string("NEEDLE-found");
     }
     for (auto _ : state) {
-        Value result;
-        find(&result, slots, 15);
+        const Value result = find();
         if (result.type != T_STRING) state.SkipWithError("not found");
         benchmark::DoNotOptimize(result);
     }
@@ -110,16 +119,12 @@ void BM_FindRepetitiveNeedle40K(benchmark::State& state) {
     setup();
     std::string unit;
     for (int i = 0; i < 10000; ++i) unit += "ab\r\n";
-    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
-    Value slots[15];
-    for (Value& v : slots) v = make_none();
-    slots[0] = make_string(unit + unit + "x");
-    slots[1] = make_string(unit + "x");
-    if (state.range(0)) slots[5] = make_logic(true);
-    if (state.range(1)) slots[13] = make_logic(true);
+    FindCall find(make_string(unit + unit + "x"));
+    find.slots[1] = make_string(unit + "x");
+    if (state.range(0)) find.slots[5] = make_logic(true);   // /case
+    if (state.range(1)) find.slots[13] = make_logic(true);  // /last
     for (auto _ : state) {
-        Value result;
-        find(&result, slots, 15);
+        const Value result = find();
         if (result.type != T_STRING) state.SkipWithError("not found");
         benchmark::DoNotOptimize(result);
     }
@@ -132,17 +137,13 @@ void BM_FindWildcardAbsent400K(benchmark::State& state) {
     setup();
     std::string text;
     for (int i = 0; i < 50000; ++i) text += "abcdefgh";
-    NativeHandler find = handler(FIND_NATIVES, FIND_NATIVE_COUNT, "find");
-    Value slots[15];
-    for (Value& v : slots) v = make_none();
-    slots[0] = make_string(text);
-    slots[6] = make_logic(true);  // /any
+    FindCall find(make_string(text));
+    find.slots[6] = make_logic(true);  // /any
     const char* patterns[] = {"*x*", "a*x"};
     for (auto _ : state) {
         for (const char* pattern : patterns) {
-            slots[1] = make_string(pattern);
-            Value result;
-            find(&result, slots, 15);
+            find.slots[1] = make_string(pattern);
+            const Value result = find();
             if (result.type != T_NONE) state.SkipWithError("found");
             benchmark::DoNotOptimize(result);
         }
