@@ -88,12 +88,32 @@ int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t
     return -1;
 }
 
+// A needle of one byte (`to ","` in a parse rule, `find s " "`), often found a few bytes
+// on: no table, the C library's byte search where letter case does not matter.
+int64_t search_byte(const uint8_t* text, int64_t from, int64_t to, uint8_t b, bool last, bool exact) {
+    const uint8_t lower = fold_byte(b);
+    const uint8_t upper = lower >= 'a' && lower <= 'z' ? uint8_t(lower - 32) : lower;
+    if (exact || lower == upper) {
+        const void* hit = last ? memrchr(text + from, b, size_t(to - from)) : std::memchr(text + from, b, size_t(to - from));
+        return hit ? static_cast<const uint8_t*>(hit) - text : -1;
+    }
+    if (last) {
+        for (int64_t at = to - 1; at >= from; --at)
+            if (text[at] == lower || text[at] == upper) return at;
+        return -1;
+    }
+    for (int64_t at = from; at < to; ++at)
+        if (text[at] == lower || text[at] == upper) return at;
+    return -1;
+}
+
 }  // namespace
 
 int64_t text_search(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle, int64_t n,
                     bool last, bool exact) {
     if (to - from < n) return -1;
     if (n == 0) return last ? to : from;
+    if (n == 1) return search_byte(text, from, to, needle[0], last, exact);
     if (n > SHORT_NEEDLE)
         return exact ? (last ? search_long<true, true>(text, from, to, needle, n)
                              : search_long<true, false>(text, from, to, needle, n))

@@ -148,6 +148,9 @@
 >> t: copy "" loop 40000 [append t "ab^M^/"] n: append copy t "x" h: append append copy t t "x" ()
 >> reduce [index? find h n index? find/last h n find/case/last h uppercase copy n none? find t n index? find/last h t index? find h uppercase copy t index? find/last/tail h t]
 == [160001 160001 none true 160001 1 320001]
+;; Needles of one byte: punctuation, letters with and without /case, from the end, a NUL.
+>> reduce [index? find "a,b,c" "," index? find/last "a,b,c" "," index? find "xAyaz" "a" index? find/case "xAyaz" "a" index? find/last "xAyaz" "A" index? find/last/case "xAyaz" "A" none? find "abc" "," index? find "a^@b" "^@"]
+== [2 4 2 4 4 2 true 2]
 ;; A needle longer than the table search takes, with /part, /last, /reverse, /tail, /match
 ;; and /case, at the edges of the searched range.
 >> n: "abcdefghijklmnopqrstuvwxyz0123456789ABCD" t: rejoin ["xx" n "yy" n "zz"] ()
