@@ -129,7 +129,12 @@ void BM_FindRepetitiveNeedle40K(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_FindRepetitiveNeedle40K)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindRepetitiveNeedle40K)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // find/any of a pattern that occurs nowhere in 400 KB ("*x*", then "a*x" whose text before
 // the star matches at every eighth start): each start must not scan the rest again.

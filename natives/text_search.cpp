@@ -94,7 +94,8 @@ int64_t search_byte(const uint8_t* text, int64_t from, int64_t to, uint8_t b, bo
     const uint8_t lower = fold_byte(b);
     const uint8_t upper = lower >= 'a' && lower <= 'z' ? uint8_t(lower - 32) : lower;
     if (exact || lower == upper) {
-        const void* hit = last ? memrchr(text + from, b, size_t(to - from)) : std::memchr(text + from, b, size_t(to - from));
+        const size_t len = size_t(to - from);
+        const void* hit = last ? memrchr(text + from, b, len) : std::memchr(text + from, b, len);
         return hit ? static_cast<const uint8_t*>(hit) - text : -1;
     }
     if (last) {
