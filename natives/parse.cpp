@@ -297,18 +297,17 @@ bool Parser::scan_bytes(const Value& v, bool thru) {
         pos_ = thru ? at + width : at;
         return true;
     };
-    if (v.type == T_CHAR) {
-        uint8_t want = case_ ? v.ch : fold_byte(v.ch);
-        for (int32_t p = pos_; p < e; ++p)
-            if ((case_ ? data[p] : fold_byte(data[p])) == want) return found(p, 1);
-    } else if (v.type == T_BITSET) {
+    if (v.type == T_BITSET) {
         for (int32_t p = pos_; p < e; ++p)
             if (bitset_has(v, data[p])) return found(p, 1);
-    } else {
-        const int32_t n = value_len(v);
-        const int64_t at = text_search(data, pos_, e, value_bytes(v), n, false, case_);
-        if (at >= 0) return found(int32_t(at), n);
+        return false;
     }
+    // A char is sought as a string of that one byte.
+    const bool is_char = v.type == T_CHAR;
+    const uint8_t one = is_char ? v.ch : 0;
+    const int32_t n = is_char ? 1 : value_len(v);
+    const int64_t at = text_search(data, pos_, e, is_char ? &one : value_bytes(v), n, false, case_);
+    if (at >= 0) return found(int32_t(at), n);
     return false;
 }
 

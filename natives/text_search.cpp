@@ -50,7 +50,7 @@ int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t
 // matching all but one byte) costs at most this many comparisons a byte.
 constexpr int64_t SHORT_NEEDLE = 32;
 
-// First (or with `last`, last) start in text[from, to) where a needle of 1 to 32 bytes
+// First (or with `last`, last) start in text[from, to) where a needle of 2 to 32 bytes
 // lies wholly; -1. Horspool's search: bytes are compared through `key` (letter case
 // folded unless the search is exact), and the window moves by the table's distance for
 // its last byte. The distances are kept in bytes (capped at 255, which only shortens a

@@ -1,6 +1,6 @@
-// Searching text for a run of bytes: needles of up to 32 bytes by a table of their bytes
-// (Horspool's search), longer ones in time linear in the text and the needle whatever
-// they hold.
+// Searching text for a run of bytes: a needle of one byte by the C library's byte search,
+// needles of up to 32 bytes by a table of their bytes (Horspool's search), longer ones in
+// time linear in the text and the needle whatever they hold.
 #pragma once
 
 #include <cstdint>

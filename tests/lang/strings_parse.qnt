@@ -42,10 +42,12 @@
 == "name "
 >> v
 == "quarn"
-;; `to` and `thru` a string: letter case folded unless /case, nothing found, an empty
-;; string, and a long string that repeats itself in text that repeats it too.
+;; `to` and `thru` a string or a char: letter case folded unless /case, nothing found, an
+;; empty string, and a long string that repeats itself in text that repeats it too.
 >> reduce [parse "aXbxc" [to "x" copy r to end] r parse/case "aXbxc" [to "x" copy r2 to end] r2 parse "abcABC" [thru "ABC" copy r3 to end] r3 parse "abc" [to "zz" to end] parse "abc" [thru "" copy r4 to end] r4]
 == [true "Xbxc" true "xc" true "ABC" false true "abc"]
+>> reduce [parse "aXbxc" [to #"x" copy r to end] r parse/case "aXbxc" [to #"x" copy r2 to end] r2 parse "a,b" [thru #"," copy r3 to end] r3 parse "abc" [to #"z" to end] parse "ab^@c" [thru #"^@" copy r4 to end] r4]
+== [true "Xbxc" true "xc" true "b" false true "c"]
 >> t: copy "" loop 1000 [append t "ab^M^/"] n: append copy t "x" h: rejoin [t t "x-tail"] big: uppercase copy n ()
 >> reduce [parse h [thru n copy r5 to end] r5 parse h [to big copy r6 to end] length? r6 parse/case h [to big to end]]
 == [true "-tail" true 4006 false]
