@@ -60,8 +60,11 @@ bool chars_equal(uint8_t a, uint8_t b, bool exact_case) {
 
 class Parser {
 public:
-    Parser(const Value& input, bool all, bool exact_case)
-        : input_(input), cells_(is_cell_series(input.type)), all_(all), case_(exact_case) {}
+    // `paren_runs` counts the parens the whole parse has run: an `into` parses its item
+    // with a parser of its own that shares the count of the parser it is inside.
+    Parser(const Value& input, bool all, bool exact_case, int64_t* paren_runs)
+        : input_(input), cells_(is_cell_series(input.type)), all_(all), case_(exact_case),
+          paren_runs_(paren_runs) {}
 
     // Rules from the head of the block; true when they match up to the input's end.
     bool run(const Series* rules) { return match_alternatives(rules) && pos_ >= end(); }
@@ -78,7 +81,7 @@ private:
     // Parens run so far. Under a loop limit (Q2_LOOP_LIMIT, a testing aid) a paren fails
     // once the parse has run that many: a paren that grows the input as fast as `to` or
     // `any` consumes it is then an endless loop the limit ends, as it ends the others.
-    int64_t paren_runs_ = 0;
+    int64_t* paren_runs_;
 
     int32_t end() const { return series_len_at(input_.series, input_.index); }
     int32_t base() const { return input_.index < 0 ? 0 : input_.index; }
@@ -155,8 +158,8 @@ bool Parser::match_element(const Series* rules, int32_t& rp) {
         case T_BLOCK: return match_alternatives(e.series);
         case T_PAREN: {
             const int64_t limit = loop_limit();
-            if (limit != 0 && (limit < 0 || paren_runs_ >= limit)) return false;
-            ++paren_runs_;
+            if (limit != 0 && (limit < 0 || *paren_runs_ >= limit)) return false;
+            ++*paren_runs_;
             do_block_here(e);
             return true;
         }
@@ -373,7 +376,7 @@ bool Parser::match_into(const Series* rules, int32_t& rp) {
     if (sub.type != T_BLOCK || !cells_ || pos_ >= end()) return false;
     const Value item = cell_at(pos_);
     if (item.type != T_STRING && item.type != T_BINARY && !is_any_block(item.type)) return false;
-    Parser inner(item, all_, case_);
+    Parser inner(item, all_, case_, paren_runs_);
     if (!inner.run(sub.series)) return false;
     ++pos_;
     return true;
@@ -426,7 +429,8 @@ bool is_text_input(int type) { return is_any_string(type) || type == T_BINARY; }
 }  // namespace
 
 bool parse_rules(const Value& input, const Value& rules, bool all, bool exact_case) {
-    Parser parser(input, all, exact_case);
+    int64_t paren_runs = 0;
+    Parser parser(input, all, exact_case, &paren_runs);
     return parser.run(rules.series);
 }
 

@@ -185,13 +185,16 @@ TEST_F(Parse, EndlessRulesStop) {
 
 // Under a loop limit (as the fuzzers run) parens count as loop runs: a paren that grows
 // the input as fast as the rule consumes it fails once the limit is spent, and the parse
-// ends.
+// ends (the parens of `into`'s inner parses included).
 TEST_F(Parse, ParensObeyTheLoopLimit) {
     set_loop_limit(3);
     const Case cases[] = {
         {R"(b: [a] parse b [any [(append b 'a) skip]] length? b)", "4"},
         {R"(b: [a b] parse b [to [(append b 'x) 'z]] length? b)", "5"},
         {R"(n: 0 parse "" [5 (n: n + 1)] n)", "3"},
+        // Parens inside `into` count with the rest of the parse: each attempt of `to`
+        // enters the paren and grows the input by an item to go into.
+        {R"(b: [[x]] parse b [to [into [(append b [[x]]) 'y]]] length? b)", "4"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
     set_loop_limit(0);
