@@ -1,8 +1,8 @@
 // Series natives on large inputs: sort 200,000 integers and 50,000 strings, find a string
 // in a 1 MB string (ignoring case and exact), a 40 KB needle that repeats itself, a
 // wildcard pattern absent from 400 KB,
-// append one million integers to a block, unique over 100,000 values, and union of two
-// blocks of 50,000. Handlers are called directly with their argument slots.
+// append one million integers to a block, insert 100,000 copies of two values after the
+// head of a block of 100,000, unique over 100,000 values, and union of two blocks of 50,000. Handlers are called directly with their argument slots.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -170,6 +170,26 @@ void BM_AppendMillionIntegers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendMillionIntegers)->Unit(benchmark::kMillisecond);
+
+// `insert/dup next b [7 8] 100000` on a block of 100,000 cells: the cells after the head
+// move once, not once a copy.
+void BM_InsertDupAfterHead(benchmark::State& state) {
+    setup();
+    NativeHandler insert = handler(SERIES_EDIT_NATIVES, SERIES_EDIT_NATIVE_COUNT, "insert");
+    Value unit = make_block(2);
+    series_append_cell(unit.series, make_integer(7));
+    series_append_cell(unit.series, make_integer(8));
+    for (auto _ : state) {
+        Value b = random_integers(100000);
+        b.index = 1;
+        // series value /part range /only /dup count
+        Value slots[7] = {b, unit, make_none(), make_none(), make_none(), make_logic(true), make_integer(100000)};
+        Value result;
+        insert(&result, slots, 7);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_InsertDupAfterHead)->Unit(benchmark::kMillisecond);
 
 void BM_Unique100k(benchmark::State& state) {
     setup();

@@ -175,6 +175,37 @@ void series_insert_items(Series* s, int32_t position, const void* items, int32_t
     terminate(s);
 }
 
+void series_insert_copies(Series* s, int32_t position, const void* items, int32_t count, int64_t times) {
+    if (count <= 0 || times <= 0) return;
+    if (times == 1) return series_insert_items(s, position, items, count);
+    if (times > (SERIES_MAX - int64_t(s->length)) / count)
+        gc_out_of_memory(storage_bytes(SeriesKind(s->kind), SERIES_MAX));
+    position = std::clamp(position, 0, s->length);
+    const size_t item = size_t(series_item_size(s));
+    const size_t unit = size_t(count) * item;
+    const size_t total = unit * size_t(times);
+    const char* src = static_cast<const char*>(items);
+    const char* base = static_cast<const char*>(s->data);
+    if (src >= base && src < base + storage_bytes(SeriesKind(s->kind), s->capacity)) {
+        void* tmp = s->kind == SK_CELLS ? gc_alloc(unit) : gc_alloc_atomic(unit);
+        std::memcpy(tmp, src, unit);
+        src = static_cast<const char*>(tmp);
+    }
+    series_reserve(s, int64_t(s->length) + int64_t(count) * times);
+    char* at = static_cast<char*>(s->data) + size_t(position) * item;
+    if (position < s->length) std::memmove(at + total, at, size_t(s->length - position) * item);
+    // The first copy, then the copies made so far copied after themselves: the gap fills
+    // in as many copies as doublings.
+    std::memcpy(at, src, unit);
+    for (size_t filled = unit; filled < total;) {
+        const size_t n = std::min(filled, total - filled);
+        std::memcpy(at + filled, at, n);
+        filled += n;
+    }
+    s->length += int32_t(int64_t(count) * times);
+    terminate(s);
+}
+
 int32_t series_remove(Series* s, int32_t position, int32_t count) {
     if (position < 0) position = 0;
     if (position >= s->length || count <= 0) return position;

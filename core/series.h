@@ -49,6 +49,10 @@ void series_insert(Series* s, int32_t position, const Value& cell);
 // Inserts `count` items read from `items` at `position` (clamped into 0..length).
 // `items` may point into the buffer itself.
 void series_insert_items(Series* s, int32_t position, const void* items, int32_t count);
+// Inserts `times` copies of the `count` items read from `items` at `position` (clamped
+// into 0..length): the items after it move once, whatever the number of copies. `items`
+// may point into the buffer itself.
+void series_insert_copies(Series* s, int32_t position, const void* items, int32_t count, int64_t times);
 // Removes up to `count` items at `position`; returns the new length, or the position
 // when nothing was removed.
 int32_t series_remove(Series* s, int32_t position, int32_t count);

@@ -66,11 +66,8 @@ int32_t insert_repeated(Series* target, int32_t pos, const Series* unit, int64_t
     int64_t n = unit->length;
     if (n == 0 || times < 1) return pos;
     reserve_copies(target, target->length, n, times);
-    for (int64_t k = 0; k < times; ++k) {
-        series_insert_items(target, pos, unit->data, int32_t(n));
-        pos += int32_t(n);
-    }
-    return pos;
+    series_insert_copies(target, pos, unit->data, int32_t(n), times);
+    return pos + int32_t(n * times);
 }
 
 int64_t dup_count(const Value& flag, const Value& count) {

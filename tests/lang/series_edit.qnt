@@ -33,6 +33,22 @@
 == #{41010242FFFF}
 >> head insert/dup tail "ab" [1 "c"] 2
 == "ab1c1c"
+;; Repeated copies in the middle of a series: the items after the insertion point move
+;; once, whatever the number of copies (a million-item block took seconds before).
+>> b: [1 2] r: insert/dup next b [x y z] 3 reduce [b index? r]
+== [[1 x y z x y z x y z 2] 11]
+>> b: [1 2] insert/dup next b b 2 b
+== [1 1 2 1 2 2]
+>> s: "ab" insert/dup next s next s 3 s
+== "abbbb"
+>> s: "ab" r: insert/dup next s #"-" 4 reduce [s index? r]
+== ["a----b" 6]
+>> bin: #{0102} r: insert/dup next bin #{AABB} 2 reduce [bin index? r]
+== [#{01AABBAABB02} 2]
+>> b: array/initial 1000000 0  r: insert/dup next b [7 8] 100000 reduce [length? b index? r first r last b pick b 200001 pick b 200002]
+== [1200000 200002 0 0 8 0]
+>> s: head insert/dup copy "" "." 1000000  insert/dup next s "xyz" 100000 reduce [length? s copy/part at s 299999 4]
+== [1300000 "xyz."]
 >> b: next [1 2] head append b [3 4]
 == [1 2 3 4]
 >> index? append next [1] 2

@@ -117,6 +117,36 @@ TEST(Series, InsertItemsFromItself) {
     EXPECT_EQ(series_cells(cells)[4].integer, 1);
 }
 
+TEST(Series, InsertCopies) {
+    struct Case { const char* text; int32_t at; const char* unit; int64_t times; const char* want; };
+    const Case cases[] = {
+        {"ab", 1, "xyz", 3, "axyzxyzxyzb"},
+        {"ab", 0, "-", 5, "-----ab"},
+        {"ab", 9, "12", 2, "ab1212"},  // clamped to the tail
+        {"ab", 1, "q", 1, "aqb"},
+        {"ab", 1, "q", 0, "ab"},
+        {"", 0, "xy", 7, "xyxyxyxyxyxyxy"},
+    };
+    for (const Case& c : cases) {
+        Series* s = chars(c.text);
+        series_insert_copies(s, c.at, c.unit, int32_t(std::strlen(c.unit)), c.times);
+        EXPECT_EQ(text_of(s), c.want) << c.text << " " << c.unit << " " << c.times;
+        EXPECT_TRUE(nul_terminated(s));
+    }
+    // Copies of the buffer's own items, across a reallocation.
+    Series* s = chars("abcd");
+    series_insert_copies(s, 1, series_chars(s) + 2, 2, 3);
+    EXPECT_EQ(text_of(s), "acdcdcdbcd");
+    Series* cells = series_new(SK_CELLS, 1);
+    series_append_cell(cells, make_integer(1));
+    series_append_cell(cells, make_integer(2));
+    series_insert_copies(cells, 1, series_cells(cells), 2, 1000);
+    ASSERT_EQ(cells->length, 2002);
+    EXPECT_EQ(series_cells(cells)[0].integer, 1);
+    for (int i = 1; i <= 2000; ++i) ASSERT_EQ(series_cells(cells)[i].integer, 1 + (i - 1) % 2) << i;
+    EXPECT_EQ(series_cells(cells)[2001].integer, 2);
+}
+
 TEST(Series, CharacterBuffersStayTerminated) {
     Series* s = series_new(SK_CHARS, 1);
     for (int i = 0; i < 100; ++i) {
