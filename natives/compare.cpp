@@ -154,7 +154,14 @@ inline uint64_t mix(uint64_t h, uint64_t x) { return (h ^ x) * 0x100000001b3ull;
 
 }  // namespace
 
-uint64_t loose_hash(const Value& v) {
+namespace {
+
+// Items a block's hash reads at most, nested blocks' items included: equal blocks read the
+// same items (they hold the same number, pairwise equal), so they hash alike, and the
+// blocks of a large set seldom agree on all of them.
+constexpr int HASH_ITEMS = 32;
+
+uint64_t hash_item(const Value& v, int& budget) {
     uint64_t h = HASH_START;
     if (is_number(v.type)) {
         double d = v.type == T_INTEGER ? double(v.integer) : v.decimal;
@@ -168,7 +175,17 @@ uint64_t loose_hash(const Value& v) {
         std::string_view t(reinterpret_cast<const char*>(value_bytes(v)), size_t(value_len(v)));
         return mix(h, std::hash<std::string_view>()(value_len(v) ? t : std::string_view()));
     }
-    if (is_any_block(v.type)) return mix(h, uint64_t(value_len(v)));
+    if (is_any_block(v.type)) {
+        const int32_t n = value_len(v);
+        h = mix(h, uint64_t(n));
+        // Blocks and parens are equal item by item; the other kinds by their buffers.
+        if (v.type == T_BLOCK || v.type == T_PAREN)
+            for (int32_t i = 0; i < n && budget > 0; ++i) {
+                --budget;
+                h = mix(h, hash_item(value_cells(v)[i], budget));
+            }
+        return h;
+    }
     if (is_any_word(v.type)) return mix(h, v.word.canon);
     switch (v.type) {
         case T_NONE:
@@ -184,6 +201,13 @@ uint64_t loose_hash(const Value& v) {
         case T_DATE: return mix(h, uint64_t(date_instant(v)));  // as equality compares it
         default: return mix(h, v.raw[0]);
     }
+}
+
+}  // namespace
+
+uint64_t loose_hash(const Value& v) {
+    int budget = HASH_ITEMS;
+    return hash_item(v, budget);
 }
 
 uint64_t match_hash(const Value& v) {

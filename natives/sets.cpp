@@ -14,8 +14,10 @@ enum SetOp { OP_UNION, OP_INTERSECT, OP_DIFFERENCE, OP_EXCLUDE };
 
 // The cells of a buffer, from its head, indexed by `match_hash`, so a membership test
 // looks at the few cells that may match instead of all of them. (A datatype candidate,
-// which matches every cell of its datatype, is looked for cell by cell.) The index keeps
-// positions only: it holds nothing the collector must see.
+// which matches every cell of its datatype, is looked for cell by cell.) A cell that
+// matches one already indexed is left out: whatever matches it matches that one, and a
+// set of many equal cells would otherwise make one long run of a hash to walk. The index
+// keeps positions only: it holds nothing the collector must see.
 class MatchIndex {
 public:
     explicit MatchIndex(const Series* s) : s_(s) {
@@ -23,7 +25,17 @@ public:
         for (int32_t i = 0; i < s->length; ++i) note(i);
     }
     // Records the cell at `pos`, appended to the buffer since.
-    void note(int32_t pos) { cells_.emplace(match_hash(series_cells(s_)[pos]), pos); }
+    void note(int32_t pos) {
+        const Value& cell = series_cells(s_)[pos];
+        const uint64_t h = match_hash(cell);
+        // (A datatype cell is a pattern to `find_match`, not a value: always kept.)
+        if (cell.type != T_DATATYPE) {
+            auto range = cells_.equal_range(h);
+            for (auto it = range.first; it != range.second; ++it)
+                if (find_match(series_cells(s_)[it->second], cell, false)) return;
+        }
+        cells_.emplace(h, pos);
+    }
     // Whether any cell matches the candidate, as `find` matches it.
     bool contains(const Value& candidate) const {
         if (candidate.type == T_DATATYPE) {

@@ -125,6 +125,14 @@
 == [[1] [2] x: x]
 >> unique "aab"
 == "aab"
+;; Large sets: 100,000 blocks of two items, all different (they hashed alike by their
+;; length alone), and 100,000 equal values (one long run of a hash): both took minutes.
+>> b: copy [] repeat i 100000 [append/only b reduce [i i]]  reduce [length? unique b length? intersect b b length? union b b length? exclude b copy next b]
+== [100000 100000 100000 1]
+>> b: array/initial 100000 7  reduce [length? unique b length? intersect b b length? union b [8] length? exclude b [8] length? difference b [7]]
+== [1 100000 2 100000 0]
+>> unique [[1 "a"] [1.0 "a"] [1 "A"] [[2]] [[2.0]] (a) [a] [A]]
+== [[1 "a"] [1 "A"] [[2]] (a) [a]]
 >> maximum-of [3 7 7 1]
 == [7 2]
 >> minimum-of [3 7 1 1]

@@ -89,6 +89,15 @@ TEST_F(SetNatives, BlockOperations) {
         {"union [a A 'a b] [B c]", "[a 'a b c]"},
         {"intersect reduce [integer! string! 1] [1 x]", "[integer! 1]"},
         {"exclude [1 x 2.5 y] reduce [integer! decimal!]", "[1 x 2.5 y]"},
+        // Blocks hash by their items too, as they compare: numbers loosely, strings by
+        // case, words by spelling without case, blocks apart from parens.
+        {R"(union [[1 "a"] [1.0 "a"] [1 "A"] [[2]] [[2.0]] [a] [A]] [])", R"([[1 "a"] [1 "A"] [[2]] [a]])"},
+        {"intersect [[1 2] [3 4]] [[3.0 4] [5 6]]", "[[3 4]]"},
+        {"difference [(a b) [a b]] [[a b]]", "[(a b)]"},
+        {"union [[x [1 2 3]] [x [1 2 3.0]] [x [1 2 4]]] []", "[[x [1 2 3]] [x [1 2 4]]]"},
+        // Equal cells of the second set: the first set's repeats all kept.
+        {"intersect [1 1 2 2] [2 2 2 1 1]", "[1 1 2 2]"},
+        {"exclude [1 1 2 3] [2 2 2 2]", "[1 1 3]"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.code), c.expected) << c.code;
     EXPECT_EQ(result_of("a: [1 2] union a [3] a"), "[1 2]");
