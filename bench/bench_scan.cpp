@@ -1,7 +1,9 @@
 // Scanner and molder throughput on a generated script of several megabytes that mixes
 // the literal forms of ordinary code: words, set-words, paths, numbers, strings, blocks,
 // comments, times, dates, tuples, pairs, money, files and binaries. Bytes per second are
-// bytes of script text.
+// bytes of script text. Also the scan of 100,000 and of 400,000 small blocks (`[a 1]`),
+// a large amount of live data made at once: the second should take about four times the
+// first, not sixteen (collections at a fixed interval each marked all of it).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,6 +62,15 @@ void BM_ScanAndMold(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ScanAndMold)->Unit(benchmark::kMillisecond);
+
+void BM_ScanSmallBlocks(benchmark::State& state) {
+    gc_init();
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i) text += "[a 1] ";
+    for (auto _ : state) benchmark::DoNotOptimize(scan_text(text));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ScanSmallBlocks)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
@@ -35,15 +36,40 @@ inline void stress_tick() {
 // built up), small objects would march through megabytes of fresh pages, each one a page
 // fault, before the next collection. Bytes of small objects are counted here, and once
 // they pass SMALL_BYTES_PER_CHECK the collector is asked how much it has handed out since
-// its last collection: past SMALL_BYTES_BETWEEN_COLLECTIONS, it collects now.
+// its last collection: past `early_interval`, it collects now.
+//
+// A collection marks all the live data, so at a fixed interval a program that keeps a
+// large and growing amount of it (a big file loaded) would spend time in the square of
+// its size collecting. The interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles
+// while such a collection takes longer than half the time the program ran since the one
+// before; it halves back once they take less than an eighth. (A large buffer alone makes
+// collections no longer: it holds no pointers, so it is not scanned.)
 constexpr size_t SMALL_OBJECT_MAX = 4096;
 constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
 constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
+constexpr size_t EARLY_INTERVAL_MAX = size_t(1) << 30;
 size_t small_bytes = 0;
+size_t early_interval = SMALL_BYTES_BETWEEN_COLLECTIONS;
+uint64_t last_early_end = 0;  // when the latest early collection ended, in nanoseconds
+
+uint64_t now_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+}
 
 [[gnu::noinline]] void collect_if_overdue() {
     small_bytes = 0;
-    if (GC_get_bytes_since_gc() > SMALL_BYTES_BETWEEN_COLLECTIONS) GC_gcollect();
+    if (GC_get_bytes_since_gc() <= early_interval) return;
+    const uint64_t start = now_ns();
+    GC_gcollect();
+    const uint64_t end = now_ns();
+    if (last_early_end != 0) {
+        const uint64_t spent = end - start, ran = start - last_early_end;
+        if (spent > ran / 2 && early_interval < EARLY_INTERVAL_MAX) early_interval *= 2;
+        else if (spent < ran / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS) early_interval /= 2;
+    }
+    last_early_end = end;
 }
 
 inline void count_small(size_t bytes) {
