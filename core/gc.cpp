@@ -41,9 +41,9 @@ inline void stress_tick() {
 // A collection marks all the live data, so at a fixed interval a program that keeps a
 // large and growing amount of it (a big file loaded) would spend time in the square of
 // its size collecting. The interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles
-// while such a collection takes longer than half the time the program ran since the one
-// before; it halves back once they take less than an eighth. (A large buffer alone makes
-// collections no longer: it holds no pointers, so it is not scanned.)
+// while such a collection takes longer than half the processor time the program used
+// since the one before; it halves back once they take less than an eighth. (A large
+// buffer alone makes collections no longer: it holds no pointers, so it is not scanned.)
 constexpr size_t SMALL_OBJECT_MAX = 4096;
 constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
 constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
@@ -52,9 +52,11 @@ size_t small_bytes = 0;
 size_t early_interval = SMALL_BYTES_BETWEEN_COLLECTIONS;
 uint64_t last_early_end = 0;  // when the latest early collection ended, in nanoseconds
 
+// The processor time the process has used: a busy machine that holds the program up does
+// not make its collections look longer.
 uint64_t now_ns() {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
 }
 
