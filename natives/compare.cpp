@@ -152,10 +152,6 @@ namespace {
 constexpr uint64_t HASH_START = 0xcbf29ce484222325ull;
 inline uint64_t mix(uint64_t h, uint64_t x) { return (h ^ x) * 0x100000001b3ull; }
 
-}  // namespace
-
-namespace {
-
 // Items a block's hash reads at most, nested blocks' items included: equal blocks read the
 // same items (they hold the same number, pairwise equal), so they hash alike, and the
 // blocks of a large set seldom agree on all of them.
