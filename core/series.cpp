@@ -140,20 +140,25 @@ void series_insert(Series* s, int32_t position, const Value& cell) {
 
 namespace {
 
-// series_insert_items anywhere but at the tail of a buffer with room.
-[[gnu::noinline]] void insert_moving(Series* s, int32_t position, const void* items, int32_t count) {
-    position = std::clamp(position, 0, s->length);
-    size_t item = size_t(series_item_size(s));
-    size_t bytes = size_t(count) * item;
-    // A source inside this buffer moves when the buffer grows or the tail shifts:
-    // take a copy of it first.
+// The `bytes` of items to insert into `s`, read from `items`: a source inside the buffer
+// moves when the buffer grows or its tail shifts, so a copy of it is taken first.
+inline const char* stable_source(const Series* s, const void* items, size_t bytes) {
     const char* src = static_cast<const char*>(items);
     const char* base = static_cast<const char*>(s->data);
     if (src >= base && src < base + storage_bytes(SeriesKind(s->kind), s->capacity)) {
         void* tmp = s->kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
         std::memcpy(tmp, src, bytes);
-        src = static_cast<const char*>(tmp);
+        return static_cast<const char*>(tmp);
     }
+    return src;
+}
+
+// series_insert_items anywhere but at the tail of a buffer with room.
+[[gnu::noinline]] void insert_moving(Series* s, int32_t position, const void* items, int32_t count) {
+    position = std::clamp(position, 0, s->length);
+    size_t item = size_t(series_item_size(s));
+    size_t bytes = size_t(count) * item;
+    const char* src = stable_source(s, items, bytes);
     series_reserve(s, int64_t(s->length) + count);
     char* at = static_cast<char*>(s->data) + size_t(position) * item;
     if (position < s->length) std::memmove(at + bytes, at, size_t(s->length - position) * item);
@@ -184,13 +189,7 @@ void series_insert_copies(Series* s, int32_t position, const void* items, int32_
     const size_t item = size_t(series_item_size(s));
     const size_t unit = size_t(count) * item;
     const size_t total = unit * size_t(times);
-    const char* src = static_cast<const char*>(items);
-    const char* base = static_cast<const char*>(s->data);
-    if (src >= base && src < base + storage_bytes(SeriesKind(s->kind), s->capacity)) {
-        void* tmp = s->kind == SK_CELLS ? gc_alloc(unit) : gc_alloc_atomic(unit);
-        std::memcpy(tmp, src, unit);
-        src = static_cast<const char*>(tmp);
-    }
+    const char* src = stable_source(s, items, unit);
     series_reserve(s, int64_t(s->length) + int64_t(count) * times);
     char* at = static_cast<char*>(s->data) + size_t(position) * item;
     if (position < s->length) std::memmove(at + total, at, size_t(s->length - position) * item);
