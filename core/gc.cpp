@@ -40,17 +40,19 @@ inline void stress_tick() {
 //
 // A collection marks all the live data, so at a fixed interval a program that keeps a
 // large and growing amount of it (a big file loaded) would spend time in the square of
-// its size collecting. The interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles
-// while such a collection takes longer than half the processor time the program used
-// since the one before; it halves back once they take less than an eighth. (A large
-// buffer alone makes collections no longer: it holds no pointers, so it is not scanned.)
+// its size collecting. Every collection, early or the collector's own, is timed: the
+// interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles after a collection that
+// took longer than half the processor time the program used since the one before, and
+// halves back after one that took less than an eighth. (A large buffer alone makes
+// collections no longer: it holds no pointers, so it is not scanned.)
 constexpr size_t SMALL_OBJECT_MAX = 4096;
 constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
 constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
 constexpr size_t EARLY_INTERVAL_MAX = size_t(1) << 30;
 size_t small_bytes = 0;
 size_t early_interval = SMALL_BYTES_BETWEEN_COLLECTIONS;
-uint64_t last_early_end = 0;  // when the latest early collection ended, in nanoseconds
+uint64_t collection_start = 0;  // processor times, in nanoseconds
+uint64_t last_collection_end = 0;
 
 // The processor time the process has used: a busy machine that holds the program up does
 // not make its collections look longer.
@@ -60,18 +62,24 @@ uint64_t now_ns() {
     return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
 }
 
+// Called by the collector, with its lock held, as each collection starts and ends.
+void on_collection(GC_EventType event) {
+    if (event == GC_EVENT_START) {
+        collection_start = now_ns();
+    } else if (event == GC_EVENT_END) {
+        const uint64_t end = now_ns();
+        if (last_collection_end != 0 && collection_start >= last_collection_end) {
+            const uint64_t spent = end - collection_start, ran = collection_start - last_collection_end;
+            if (spent > ran / 2 && early_interval < EARLY_INTERVAL_MAX) early_interval *= 2;
+            else if (spent < ran / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS) early_interval /= 2;
+        }
+        last_collection_end = end;
+    }
+}
+
 [[gnu::noinline]] void collect_if_overdue() {
     small_bytes = 0;
-    if (GC_get_bytes_since_gc() <= early_interval) return;
-    const uint64_t start = now_ns();
-    GC_gcollect();
-    const uint64_t end = now_ns();
-    if (last_early_end != 0) {
-        const uint64_t spent = end - start, ran = start - last_early_end;
-        if (spent > ran / 2 && early_interval < EARLY_INTERVAL_MAX) early_interval *= 2;
-        else if (spent < ran / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS) early_interval /= 2;
-    }
-    last_early_end = end;
+    if (GC_get_bytes_since_gc() > early_interval) GC_gcollect();
 }
 
 inline void count_small(size_t bytes) {
@@ -223,6 +231,7 @@ void gc_init() {
     GC_INIT();
     register_program_data();
     if (!std::getenv("Q2_GC_WARNINGS")) GC_set_warn_proc(quiet_warning);
+    GC_set_on_collection_event(on_collection);
     // A collection after allocating half the live data's size instead of a third: fewer
     // collections for the same peak memory, now that code blocks are read at their exact
     // size. (The collector's own GC_FREE_SPACE_DIVISOR setting still wins.)
