@@ -41,18 +41,23 @@ inline void stress_tick() {
 // A collection marks all the live data, so at a fixed interval a program that keeps a
 // large and growing amount of it (a big file loaded) would spend time in the square of
 // its size collecting. Every collection, early or the collector's own, is timed: the
-// interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles after a collection that
-// took longer than half the processor time the program used since the one before, and
-// halves back after one that took less than an eighth. (A large buffer alone makes
-// collections no longer: it holds no pointers, so it is not scanned.)
+// interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles when collections took
+// longer than half the processor time the program used between them, and halves back
+// when they took less than an eighth, judged over spans of at least ADAPT_SPAN_NS of the
+// program's time (two collections in a row, one asked for by the script, say no more
+// about the cost of marking than one). A large buffer alone makes collections no longer:
+// it holds no pointers, so it is not scanned.
 constexpr size_t SMALL_OBJECT_MAX = 4096;
 constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
 constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
 constexpr size_t EARLY_INTERVAL_MAX = size_t(1) << 30;
 size_t small_bytes = 0;
 size_t early_interval = SMALL_BYTES_BETWEEN_COLLECTIONS;
+constexpr uint64_t ADAPT_SPAN_NS = 4000000;
 uint64_t collection_start = 0;  // processor times, in nanoseconds
 uint64_t last_collection_end = 0;
+uint64_t span_collecting = 0;  // since the interval was last judged
+uint64_t span_running = 0;
 
 // The processor time the process has used: a busy machine that holds the program up does
 // not make its collections look longer.
@@ -69,11 +74,16 @@ void on_collection(GC_EventType event) {
     } else if (event == GC_EVENT_END) {
         const uint64_t end = now_ns();
         if (last_collection_end != 0 && collection_start >= last_collection_end) {
-            const uint64_t spent = end - collection_start, ran = collection_start - last_collection_end;
-            if (spent > ran / 2 && early_interval < EARLY_INTERVAL_MAX) early_interval *= 2;
-            else if (spent < ran / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS) early_interval /= 2;
+            span_collecting += end - collection_start;
+            span_running += collection_start - last_collection_end;
         }
         last_collection_end = end;
+        if (span_running < ADAPT_SPAN_NS) return;
+        if (span_collecting > span_running / 2 && early_interval < EARLY_INTERVAL_MAX)
+            early_interval *= 2;
+        else if (span_collecting < span_running / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS)
+            early_interval /= 2;
+        span_collecting = span_running = 0;
     }
 }
 
