@@ -42,8 +42,8 @@ inline void stress_tick() {
 // large and growing amount of it (a big file loaded) would spend time in the square of
 // its size collecting. Every collection, early or the collector's own, is timed: the
 // interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles when collections took
-// longer than half the processor time the program used between them, and halves back
-// when they took less than an eighth, judged over spans of at least ADAPT_SPAN_NS of the
+// longer than the processor time the program used between them, and halves back when
+// they took less than an eighth of it, judged over spans of at least ADAPT_SPAN_NS of the
 // program's time (two collections in a row, one asked for by the script, say no more
 // about the cost of marking than one). A large buffer alone makes collections no longer:
 // it holds no pointers, so it is not scanned.
@@ -79,7 +79,7 @@ void on_collection(GC_EventType event) {
         }
         last_collection_end = end;
         if (span_running < ADAPT_SPAN_NS) return;
-        if (span_collecting > span_running / 2 && early_interval < EARLY_INTERVAL_MAX)
+        if (span_collecting > span_running && early_interval < EARLY_INTERVAL_MAX)
             early_interval *= 2;
         else if (span_collecting < span_running / 8 && early_interval > SMALL_BYTES_BETWEEN_COLLECTIONS)
             early_interval /= 2;
