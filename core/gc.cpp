@@ -44,9 +44,9 @@ inline void stress_tick() {
 // interval starts at SMALL_BYTES_BETWEEN_COLLECTIONS and doubles when collections took
 // longer than the processor time the program used between them, and halves back when
 // they took less than an eighth of it, judged over spans of at least ADAPT_SPAN_NS of the
-// program's time (two collections in a row, one asked for by the script, say no more
-// about the cost of marking than one). A large buffer alone makes collections no longer:
-// it holds no pointers, so it is not scanned.
+// program's time (a collection the script asks for just after another must not decide it
+// alone: there was no time between them). A large buffer alone makes collections no
+// longer: it holds no pointers, so it is not scanned.
 constexpr size_t SMALL_OBJECT_MAX = 4096;
 constexpr size_t SMALL_BYTES_PER_CHECK = size_t(1) << 20;
 constexpr size_t SMALL_BYTES_BETWEEN_COLLECTIONS = size_t(4) << 20;
