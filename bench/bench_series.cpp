@@ -1,8 +1,9 @@
 // Series natives on large inputs: sort 200,000 integers and 50,000 strings, find a string
 // in a 1 MB string (ignoring case and exact), a 40 KB needle that repeats itself, a
-// wildcard pattern absent from 400 KB,
-// append one million integers to a block, insert 100,000 copies of two values after the
-// head of a block of 100,000, unique over 100,000 values, and union of two blocks of 50,000. Handlers are called directly with their argument slots.
+// wildcard pattern absent from 400 KB, append one million integers to a block, insert
+// 100,000 copies of two values after the head of a block of 100,000, unique over 100,000
+// values, and union of two blocks of 50,000. Handlers are called directly with their
+// argument slots.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -180,8 +181,10 @@ void BM_InsertDupAfterHead(benchmark::State& state) {
     series_append_cell(unit.series, make_integer(7));
     series_append_cell(unit.series, make_integer(8));
     for (auto _ : state) {
+        state.PauseTiming();  // a fresh block each time, made outside the measure
         Value b = random_integers(100000);
         b.index = 1;
+        state.ResumeTiming();
         // series value /part range /only /dup count
         Value slots[7] = {b, unit, make_none(), make_none(), make_none(), make_logic(true), make_integer(100000)};
         Value result;

@@ -180,17 +180,22 @@ void series_insert_items(Series* s, int32_t position, const void* items, int32_t
     terminate(s);
 }
 
+void series_reserve_copies(Series* s, int64_t length, int64_t count, int64_t times) {
+    // A count near 2^63 would overflow the total: it is capped at a size past any buffer
+    // whose bytes still fit 64 bits, which series_reserve refuses.
+    constexpr int64_t total_cap = INT64_MAX / 64;
+    series_reserve(s, times > (total_cap - length) / count ? total_cap : length + count * times);
+}
+
 void series_insert_copies(Series* s, int32_t position, const void* items, int32_t count, int64_t times) {
     if (count <= 0 || times <= 0) return;
     if (times == 1) return series_insert_items(s, position, items, count);
-    if (times > (SERIES_MAX - int64_t(s->length)) / count)
-        gc_out_of_memory(storage_bytes(SeriesKind(s->kind), SERIES_MAX));
     position = std::clamp(position, 0, s->length);
     const size_t item = size_t(series_item_size(s));
     const size_t unit = size_t(count) * item;
-    const size_t total = unit * size_t(times);
     const char* src = stable_source(s, items, unit);
-    series_reserve(s, int64_t(s->length) + int64_t(count) * times);
+    series_reserve_copies(s, s->length, count, times);  // (so the total below fits)
+    const size_t total = unit * size_t(times);
     char* at = static_cast<char*>(s->data) + size_t(position) * item;
     if (position < s->length) std::memmove(at + total, at, size_t(s->length - position) * item);
     // The first copy, then the copies made so far copied after themselves: the gap fills

@@ -49,6 +49,9 @@ void series_insert(Series* s, int32_t position, const Value& cell);
 // Inserts `count` items read from `items` at `position` (clamped into 0..length).
 // `items` may point into the buffer itself.
 void series_insert_items(Series* s, int32_t position, const void* items, int32_t count);
+// Makes room for `length` items and `times` copies of `count` (> 0) more; a total no
+// buffer can hold raises out-of-memory, before anything changes.
+void series_reserve_copies(Series* s, int64_t length, int64_t count, int64_t times);
 // Inserts `times` copies of the `count` items read from `items` at `position` (clamped
 // into 0..length): the items after it move once, whatever the number of copies. `items`
 // may point into the buffer itself.

@@ -51,21 +51,11 @@ Series* cell_unit(const Value& v, bool only) {
     return out;
 }
 
-// Makes room in `target` for `length` items and `times` copies of `n` (> 0) more; a total
-// no series can hold raises out-of-memory here, before anything changes. (A count near
-// 2^63 would overflow the total: it is capped at a size past any series whose bytes still
-// fit 64 bits, which series_reserve refuses.)
-void reserve_copies(Series* target, int64_t length, int64_t n, int64_t times) {
-    constexpr int64_t total_cap = INT64_MAX / 64;
-    series_reserve(target, times > (total_cap - length) / n ? total_cap : length + n * times);
-}
-
 // Inserts the unit `times` times at `pos`; returns the position after the last copy.
 int32_t insert_repeated(Series* target, int32_t pos, const Series* unit, int64_t times) {
     pos = std::clamp(pos, 0, target->length);
     int64_t n = unit->length;
     if (n == 0 || times < 1) return pos;
-    reserve_copies(target, target->length, n, times);
     series_insert_copies(target, pos, unit->data, int32_t(n), times);
     return pos + int32_t(n * times);
 }
@@ -186,7 +176,7 @@ void n_change(Value* r, Value* a, int) {
         // change that cannot fit leaves the block as it was.
         const int64_t after = s.series->length - p;
         const int64_t gone = c <= 0 ? 0 : times > after / c ? after : int64_t(c) * times;
-        if (unit->length > 0) reserve_copies(s.series, s.series->length - gone, unit->length, times);
+        if (unit->length > 0) series_reserve_copies(s.series, s.series->length - gone, unit->length, times);
         if (gone > 0) series_remove(s.series, p, int32_t(gone));
         r->index = insert_repeated(s.series, p, unit, times);
     }

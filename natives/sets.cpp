@@ -24,18 +24,16 @@ public:
         cells_.reserve(size_t(s->length));
         for (int32_t i = 0; i < s->length; ++i) note(i);
     }
-    // Records the cell at `pos`, appended to the buffer since.
+    // Records the cell at `pos` (appended to the buffer since), unless an indexed cell
+    // matches it.
     void note(int32_t pos) {
         const Value& cell = series_cells(s_)[pos];
         const uint64_t h = match_hash(cell);
         // (A datatype cell is a pattern to `find_match`, not a value: always kept.)
-        if (cell.type != T_DATATYPE) {
-            auto range = cells_.equal_range(h);
-            for (auto it = range.first; it != range.second; ++it)
-                if (find_match(series_cells(s_)[it->second], cell, false)) return;
-        }
-        cells_.emplace(h, pos);
+        if (cell.type == T_DATATYPE || !in_run(h, cell)) cells_.emplace(h, pos);
     }
+    // Records the cell at `pos`, known to match no indexed cell.
+    void add(int32_t pos) { cells_.emplace(match_hash(series_cells(s_)[pos]), pos); }
     // Whether any cell matches the candidate, as `find` matches it.
     bool contains(const Value& candidate) const {
         if (candidate.type == T_DATATYPE) {
@@ -43,13 +41,18 @@ public:
                 if (find_match(series_cells(s_)[i], candidate, false)) return true;
             return false;
         }
-        auto range = cells_.equal_range(match_hash(candidate));
+        return in_run(match_hash(candidate), candidate);
+    }
+
+private:
+    // Whether an indexed cell of hash `h` matches the candidate.
+    bool in_run(uint64_t h, const Value& candidate) const {
+        auto range = cells_.equal_range(h);
         for (auto it = range.first; it != range.second; ++it)
             if (find_match(series_cells(s_)[it->second], candidate, false)) return true;
         return false;
     }
 
-private:
     const Series* s_;
     std::unordered_multimap<uint64_t, int32_t> cells_;
 };
@@ -74,7 +77,7 @@ void add_cells(Series* out, const Series* from, const MatchIndex* other, bool in
         if (other && other->contains(item) != in_other) continue;
         if (result && result->contains(item)) continue;
         series_append_cell(out, item);
-        if (result) result->note(out->length - 1);
+        if (result) result->add(out->length - 1);
     }
 }
 
