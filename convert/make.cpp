@@ -240,7 +240,7 @@ Value make_object_from_spec(const Value& spec) {
         add_missing_fields(spec.series, ctx);
         // A layout without repeated set-words and small enough to need no hashed index
         // is kept for the next object made from this block.
-        if (ctx->count == fields && !ctx->index) {
+        if (ctx->count == fields && !ctx->index && !plain_evaluation()) {
             layout_slot(spec.series) = {spec.series, ctx->names, ctx->count, ctx->key_bits};
             ctx->names_shared = 1;
         }

@@ -1,5 +1,6 @@
 #include "eval/function.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -100,8 +101,13 @@ void native_table_install(const NativeRow* rows, int count) {
     table_changed();
 }
 
+bool plain_evaluation() {
+    static const bool plain = std::getenv("Q2_PLAIN_EVAL") != nullptr;
+    return plain;
+}
+
 void native_fast_op_register(NativeHandler handler, FastOp op) {
-    if (op <= FAST_NONE || op >= FAST_OP_COUNT) return;
+    if (op <= FAST_NONE || op >= FAST_OP_COUNT || plain_evaluation()) return;
     fast_handlers[op] = handler;
     table_changed();
 }
@@ -218,7 +224,7 @@ Function* make_function(const Value& spec, const Value& body) {
                 f->slot_pos[slot++] = ctx_find_index(frame, f->refine_arg_names[a]);
         }
     }
-    f->slots_in_frame_order = 1;
+    f->slots_in_frame_order = !plain_evaluation();
     for (int i = 0; i < f->slot_count; ++i)
         if (f->slot_pos[i] != i) f->slots_in_frame_order = 0;
     if (is_cell_series(body.type)) bind_found(body.series, frame);

@@ -149,6 +149,13 @@ enum FastOp : uint8_t {
 // Whether `op` is one of the integer operations (not a branch or a gathering kind).
 inline bool is_integer_fast_op(FastOp op) { return op != FAST_NONE && op < FAST_IF; }
 void native_fast_op_register(NativeHandler handler, FastOp op);
+// Plain evaluation (the environment variable Q2_PLAIN_EVAL, read once): the evaluator's
+// shortcuts are left out, so every call takes the general way: no integer operation or
+// branch is run without its native's handler, no user function lends its frame the cells
+// its arguments were gathered into, no object shares the layout of the last one made from
+// its spec, and no native twin stands in for a function's body. Programs must give the
+// same results either way; the switch is there to check that they do.
+bool plain_evaluation();
 // Raised whenever the table or the fast-path handlers change (never 0).
 extern uint32_t native_table_epoch;
 inline FastOp native_fast_op(const Function* f);

@@ -431,7 +431,8 @@ void twins_install() {
         linked[i]->function->twin = nullptr;
     }
     linked_count = 0;
-    if (std::getenv("Q2_NO_TWINS")) return;  // every body runs: for comparing the two ways
+    // Every body runs: for comparing the two ways.
+    if (std::getenv("Q2_NO_TWINS") || plain_evaluation()) return;
     for (int i = 0; i < registered_count; ++i) link_twin(registered[i]);
 }
 

@@ -38,4 +38,14 @@ if(TARGET quarn-view)
                      $<TARGET_FILE:quarn-view> ${CMAKE_CURRENT_SOURCE_DIR}/lang/${name}.qnt)
     set_tests_properties(lang-no-twins/${name} PROPERTIES ENVIRONMENT "Q2_NO_TWINS=1;${QUARN_TEST_ENV}")
   endforeach()
+  # The transcripts of expressions, calls, branches and objects run again with the
+  # evaluator's shortcuts left out (Q2_PLAIN_EVAL, eval/function.h): the general way must
+  # print what the shortcuts print.
+  foreach(name append arith branches calls compare errors_raise int_fast_paths makers
+               objects_layout robustness set_words)
+    add_test(NAME lang-plain/${name}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
+                     $<TARGET_FILE:quarn-view> ${CMAKE_CURRENT_SOURCE_DIR}/lang/${name}.qnt)
+    set_tests_properties(lang-plain/${name} PROPERTIES ENVIRONMENT "Q2_PLAIN_EVAL=1;${QUARN_TEST_ENV}")
+  endforeach()
 endif()

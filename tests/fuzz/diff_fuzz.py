@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Differential fuzzer: the evaluator's shortcuts against its general way.
+
+Usage:
+    python3 tests/fuzz/diff_fuzz.py [--exe build-san/quarn-view] [--minutes 10] [--seed N]
+                                    [--out fuzz-out] [--batch 8]
+    python3 tests/fuzz/diff_fuzz.py --replay FILE.qn    # run one saved script both ways
+
+Mutants are made as the whole-script fuzzer makes them (script_fuzz.py), each wrapped so
+that its result, or the error it raised, is printed. Every script runs twice: as usual,
+and with Q2_PLAIN_EVAL set, where the evaluator takes the general way everywhere (no
+integer operation or branch run without its native, no frame lent to a call, no object
+layout shared, no native twin). Both runs must print the same; a script whose outputs
+differ is saved under --out with both outputs. Mutants naming words whose results differ
+from run to run (the clock, random numbers, memory statistics) are dropped.
+"""
+import hashlib
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import script_fuzz as sf  # noqa: E402
+
+# A scratch folder of its own, so this runs beside the other fuzzers.
+sf.WORK = "/tmp/qdiff-work-%d" % os.getpid()
+
+# Words whose results depend on the moment or the machine, not on the script.
+UNSTABLE = re.compile(r"\b(now|random|stats|recycle|precise|delta-time|dt|time-of|"
+                      r"checksum/secure|what-dir|list-dir|exists\?|ls|pwd|modified\?|"
+                      r"info\?|size\?|to-hex\s+:)\b", re.I)
+
+
+# --- programs made from the evaluator's own constructs --------------------------------
+# The mutants of the whole-script fuzzer are mostly natives called with odd arguments; the
+# shortcuts are in expressions, calls, branches, frames, paths and objects, so half the
+# batches are small programs built from those, with words that change what they name.
+
+INTS = ["0", "1", "2", "-1", "3", "7", "10", "100", "2147483647", "-2147483648",
+        "9223372036854775807", "-9223372036854775808", "4294967296"]
+OPS = ["+", "-", "*", "<", ">", "=", "<>", "<=", ">=", "//", "/", "and", "or"]
+PREFIX2 = ["add", "subtract", "multiply", "remainder", "min", "max", "equal?", "lesser?",
+           "greater?"]
+PREFIX1 = ["negate", "abs", "even?", "zero?", "odd?", "not", "form", "to-integer"]
+VARS = ["a", "b", "c", "n"]
+
+
+class Program:
+    def __init__(self, rng):
+        self.rng = rng
+
+    def pick(self, items):
+        return self.rng.choice(items)
+
+    def expr(self, d, scope):
+        r = self.rng.random()
+        if d <= 0 or r < 0.18:
+            return self.pick(INTS) if self.rng.random() < 0.5 else self.pick(scope)
+        if r < 0.22:
+            return self.pick(["1.5", "-0.5", "$2", "none", "true", "\"s\"", "#\"c\"", "1x2"])
+        if r < 0.40:
+            return "%s %s %s" % (self.operand(d, scope), self.pick(OPS), self.operand(d, scope))
+        if r < 0.46:
+            return "%s %s %s %s %s" % (self.operand(d, scope), self.pick(OPS), self.operand(d, scope),
+                                       self.pick(OPS), self.operand(d, scope))
+        if r < 0.52:
+            return "%s %s %s" % (self.pick(PREFIX2), self.operand(d, scope), self.operand(d, scope))
+        if r < 0.56:
+            return "%s %s" % (self.pick(PREFIX1), self.operand(d, scope))
+        if r < 0.66:
+            return "either %s %s %s" % (self.expr(d - 1, scope), self.branch(d, scope),
+                                        self.branch(d, scope))
+        if r < 0.70:
+            return "if %s %s" % (self.expr(d - 1, scope), self.branch(d, scope))
+        if r < 0.72:
+            return "unless %s %s" % (self.expr(d - 1, scope), self.branch(d, scope))
+        if r < 0.80:
+            return self.call(d, scope)
+        if r < 0.83:
+            return "(%s: %s)" % (self.pick(VARS), self.expr(d - 1, scope))
+        if r < 0.86:
+            return self.pick(["o/x", "o/y", "blk/2", "o/f 3", "p/x"])
+        if r < 0.88:
+            return "do [%s]" % self.expr(d - 1, scope)
+        if r < 0.90:
+            return "any [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        if r < 0.92:
+            return "all [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        if r < 0.94:
+            return "catch [if %s [throw %s] %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope),
+                                                     self.expr(d - 1, scope))
+        if r < 0.96:
+            return "first reduce [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        if r < 0.98:
+            return "apply :g [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        return "(%s %s)" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+
+    def operand(self, d, scope):
+        r = self.rng.random()
+        if r < 0.45:
+            return self.pick(INTS) if self.rng.random() < 0.4 else self.pick(scope)
+        if r < 0.75:
+            return "(%s)" % self.expr(d - 1, scope)
+        if r < 0.85:
+            return self.pick(["o/x", "blk/1", "p/y"])
+        return self.call(d, scope)
+
+    def branch(self, d, scope):
+        r = self.rng.random()
+        if r < 0.7:
+            return "[%s]" % self.expr(d - 1, scope)
+        if r < 0.8:
+            return "[%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        if r < 0.9:
+            return self.operand(d, scope)  # not a block: the value itself
+        return self.pick(["[]", "[return 5]", "[exit]", "[break]", "[throw 9]"])
+
+    def call(self, d, scope):
+        r = self.rng.random()
+        e = lambda: self.operand(d - 1, scope)  # noqa: E731
+        if r < 0.3:
+            return "f %s" % e()
+        if r < 0.5:
+            return "g %s %s" % (e(), e())
+        if r < 0.6:
+            return "g/r %s %s %s" % (e(), e(), e())
+        if r < 0.65:
+            return "g %s %s /r %s" % (e(), e(), e())
+        if r < 0.75:
+            return "rec %s" % self.pick(["0", "1", "3", "5", "n", "-1"])
+        if r < 0.85:
+            return "h %s" % e()
+        return "do :f %s" % e()
+
+    def statement(self, scope):
+        r = self.rng.random()
+        if r < 0.5:
+            return "%s: %s" % (self.pick(VARS), self.expr(3, scope))
+        if r < 0.6:
+            # A word that changes what it names: an operator, a native, a function.
+            return self.pick([
+                "+: :subtract", "-: :add", "*: :add", "<: :greater?", "either: :if",
+                "add: :multiply", "f: :negate", "f: func [n] [n * 2]", "g: :add",
+                "unset 'a", "a: none", "a: \"x\"", "a: :add", "a: [1 2]", "n: 1.5",
+                "o: make object! [x: \"s\" y: 2 f: func [v] [v]]", "p: o",
+                "change body-of :f [a]", "insert body-of :rec [n: n + 1]",
+                "append blk %s" % self.pick(INTS), "remove blk", "blk: []",
+                "o/x: %s" % self.expr(2, scope), "blk/2: %s" % self.expr(2, scope),
+                "p: make object! [x: 5 y: %s]" % self.expr(2, scope)])
+        if r < 0.7:
+            return "repeat k %s [%s: %s]" % (self.pick(["0", "3", "n"]), self.pick(VARS),
+                                             self.expr(2, scope + ["k"]))
+        if r < 0.75:
+            return "while [%s] [%s: %s]" % (self.expr(2, scope), self.pick(VARS),
+                                            self.expr(2, scope))
+        return self.expr(3, scope)
+
+    def source(self):
+        body = lambda scope: self.expr(3, scope)  # noqa: E731
+        defs = [
+            "a: 1 b: 2 c: 3 n: 4 blk: [1 2 3]",
+            "o: make object! [x: 1 y: 2 f: func [v] [v + x]] p: make object! [x: 5 y: 6]",
+            "f: func [n] [%s]" % body(["n", "a", "b"]),
+            "g: func [x y /r z /local t] [t: %s either r [t + z] [t]]" % body(["x", "y", "a"]),
+            "h: func [n /local a] [a: %s a]" % body(["n", "a", "c"]),
+            "rec: func [n] [either n < 1 [0] [n + rec n - 1]]",
+        ]
+        stmts = [self.statement(VARS) for _ in range(self.rng.choice([1, 2, 3, 5]))]
+        return " ".join(defs + stmts + ["reduce [a b c n]"])
+
+
+def wrap(mutant):
+    # The mutant's value molded (an error with all its fields, where it was raised among
+    # them), or a mark when it has none.
+    return ("attempt [r: try [%s] print either value? 'r [mold/all either error? :r "
+            "[disarm :r] [:r]] [\"~unset~\"]]" % mutant)
+
+
+def batch_script(mutants):
+    lines = ["QUARN [Title: \"diff\"]"]
+    for i, m in enumerate(mutants):
+        lines.append("print \"~%d~\"" % i)
+        lines.append(wrap(m))
+    return "\n".join(lines) + "\n"
+
+
+def run(exe, text, timeout, plain):
+    """Runs the script once; returns its output (stdout then stderr), or None on a hang
+    or a crash (the whole-script fuzzer looks for those)."""
+    sf.fresh_work()
+    path = os.path.join(sf.WORK, "m.qn")
+    with open(path, "w", encoding="latin-1", errors="replace") as f:
+        f.write(text)
+    cmd = [exe, path]
+    if sf.can_unshare():
+        cmd = ["unshare", "-n"] + cmd
+    env = sf.run_env()
+    if plain:
+        env["Q2_PLAIN_EVAL"] = "1"
+    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=sf.WORK, env=env,
+                            start_new_session=True)
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return None
+    if proc.returncode < 0 or proc.returncode >= 128:
+        return None
+    return out + b"\n--- stderr ---\n" + err
+
+
+def differs(exe, text, timeout):
+    """Both outputs when they differ, else None."""
+    a = run(exe, text, timeout, False)
+    if a is None:
+        return None
+    b = run(exe, text, timeout, True)
+    if b is None or a == b:
+        return None
+    return a, b
+
+
+def first_difference(a, b):
+    al, bl = a.split(b"\n"), b.split(b"\n")
+    for i in range(max(len(al), len(bl))):
+        x = al[i] if i < len(al) else b"<none>"
+        y = bl[i] if i < len(bl) else b"<none>"
+        if x != y:
+            return x[:300], y[:300]
+    return b"", b""
+
+
+def main():
+    args = sf.parse_fuzz_args(batch=8, timeout=10)
+    exe = os.path.abspath(args.exe)
+    os.makedirs(args.out, exist_ok=True)
+    sf.fresh_work()
+    if args.replay:
+        with open(args.replay, encoding="latin-1") as f:
+            text = f.read()
+        if not sf.is_safe(text):
+            print("refused: the script names a word that could reach outside")
+            return 2
+        d = differs(exe, text, args.timeout)
+        if not d:
+            print("same output both ways")
+            return 0
+        x, y = first_difference(*d)
+        print("usual: %r\nplain: %r" % (x, y))
+        return 1
+    rng = random.Random(args.seed)
+    snippets = [s for s in sf.load_snippets() if not UNSTABLE.search(s)]
+    names = [n for n in sf.native_names(exe) if not UNSTABLE.search(n)]
+    print("seed %d, %d snippets, %d native names" % (args.seed, len(snippets), len(names)))
+    mut = sf.Mutator(rng, snippets, names)
+    deadline = time.time() + args.minutes * 60
+    runs = found = 0
+    seen = set()
+    while time.time() < deadline:
+        if rng.random() < 0.5:
+            batch = [Program(rng).source() for _ in range(args.batch)]
+        else:
+            batch = [m for m in sf.make_mutants(mut, args.batch) if not UNSTABLE.search(m)]
+        if not batch:
+            continue
+        runs += 1
+        d = differs(exe, batch_script(batch), args.timeout)
+        if not d:
+            continue
+        # The one mutant that differs alone, when there is one.
+        culprit, diff = batch_script(batch), d
+        for m in batch:
+            d1 = differs(exe, batch_script([m]), args.timeout)
+            if d1:
+                culprit, diff = batch_script([m]), d1
+                break
+        x, y = first_difference(*diff)
+        key = re.sub(rb"\d+", b"N", x[:60] + b"|" + y[:60])
+        if key in seen:
+            continue
+        seen.add(key)
+        found += 1
+        tag = hashlib.sha1(key).hexdigest()[:10]
+        with open(os.path.join(args.out, "diff-%s.qn" % tag), "w", encoding="latin-1",
+                  errors="replace") as f:
+            f.write(culprit)
+        with open(os.path.join(args.out, "diff-%s.txt" % tag), "wb") as f:
+            f.write(b"=== usual ===\n" + diff[0][-20000:] + b"\n=== plain ===\n" + diff[1][-20000:])
+        print("NEW %s usual: %r plain: %r" % (tag, x[:120], y[:120]), flush=True)
+    print("%d runs, %d distinct differences" % (runs, found))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
