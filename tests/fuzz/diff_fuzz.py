@@ -52,6 +52,7 @@ VARS = ["a", "b", "c", "n"]
 class Program:
     def __init__(self, rng):
         self.rng = rng
+        self.callable = ()
 
     def pick(self, items):
         return self.rng.choice(items)
@@ -120,21 +121,17 @@ class Program:
         return self.pick(["[]", "[return 5]", "[exit]", "[break]", "[throw 9]"])
 
     def call(self, d, scope):
-        r = self.rng.random()
         e = lambda: self.operand(d - 1, scope)  # noqa: E731
-        if r < 0.3:
-            return "f %s" % e()
-        if r < 0.5:
-            return "g %s %s" % (e(), e())
-        if r < 0.6:
-            return "g/r %s %s %s" % (e(), e(), e())
-        if r < 0.65:
-            return "g %s %s /r %s" % (e(), e(), e())
-        if r < 0.75:
-            return "rec %s" % self.pick(["0", "1", "3", "5", "n", "-1"])
-        if r < 0.85:
-            return "h %s" % e()
-        return "do :f %s" % e()
+        forms = [lambda: "rec %s" % self.pick(["0", "1", "3", "5", "n", "-1"])]
+        # A body calls only the functions defined before it (no endless recursion).
+        if "f" in self.callable:
+            forms += [lambda: "f %s" % e(), lambda: "f %s" % e(), lambda: "do :f %s" % e()]
+        if "g" in self.callable:
+            forms += [lambda: "g %s %s" % (e(), e()), lambda: "g/r %s %s %s" % (e(), e(), e()),
+                      lambda: "g %s %s /r %s" % (e(), e(), e())]
+        if "h" in self.callable:
+            forms += [lambda: "h %s" % e()]
+        return self.pick(forms)()
 
     def statement(self, scope):
         r = self.rng.random()
@@ -143,14 +140,27 @@ class Program:
         if r < 0.6:
             # A word that changes what it names: an operator, a native, a function.
             return self.pick([
-                "+: :subtract", "-: :add", "*: :add", "<: :greater?", "either: :if",
+                "+: :subtract", "-: :add", "*: :add", "set '< :greater?", "either: :if",
                 "add: :multiply", "f: :negate", "f: func [n] [n * 2]", "g: :add",
                 "unset 'a", "a: none", "a: \"x\"", "a: :add", "a: [1 2]", "n: 1.5",
                 "o: make object! [x: \"s\" y: 2 f: func [v] [v]]", "p: o",
                 "change body-of :f [a]", "insert body-of :rec [n: n + 1]",
                 "append blk %s" % self.pick(INTS), "remove blk", "blk: []",
                 "o/x: %s" % self.expr(2, scope), "blk/2: %s" % self.expr(2, scope),
-                "p: make object! [x: 5 y: %s]" % self.expr(2, scope)])
+                "p: make object! [x: 5 y: %s]" % self.expr(2, scope),
+                # Blocks bound to a call's frame, read after the call has returned.
+                "fb: func [n] [[n + 1]] a: do fb 3",
+                "fc: func [n /local q] [q: n * 2 [q]] b: reduce fc 4",
+                # An error inside a nested call of the same function, caught further out.
+                "rt: func [n] [either n > 2 [n + \"x\"] [attempt [rt n + 1] n]] c: rt 0",
+                # Objects made from one spec block while it changes.
+                "spec: [x: 1 y: 2] o: make object! spec append spec [z: 3] "
+                "p: make object! spec change spec [w:] a: make object! spec",
+                "repeat k 3 [p: make object! [x: k y: k * 2] a: p/x + p/y]",
+                "repeat k 3 [spec: [x: 1] if k = 2 [append spec [y: 2]] p: make object! spec]",
+                # Functions whose frames grow, or that use the frame of another.
+                "fe: func [n] [do bind [n + 1] 'n] a: fe 3",
+                "fu: func [n] [use [m] [m: n * 3 m]] b: fu 4"])
         if r < 0.7:
             return "repeat k %s [%s: %s]" % (self.pick(["0", "3", "n"]), self.pick(VARS),
                                              self.expr(2, scope + ["k"]))
@@ -159,29 +169,43 @@ class Program:
                                             self.expr(2, scope))
         return self.expr(3, scope)
 
+    def body(self, scope, callable):
+        self.callable = callable
+        return self.expr(3, scope)
+
     def source(self):
-        body = lambda scope: self.expr(3, scope)  # noqa: E731
         defs = [
             "a: 1 b: 2 c: 3 n: 4 blk: [1 2 3]",
             "o: make object! [x: 1 y: 2 f: func [v] [v + x]] p: make object! [x: 5 y: 6]",
-            "f: func [n] [%s]" % body(["n", "a", "b"]),
-            "g: func [x y /r z /local t] [t: %s either r [t + z] [t]]" % body(["x", "y", "a"]),
-            "h: func [n /local a] [a: %s a]" % body(["n", "a", "c"]),
             "rec: func [n] [either n < 1 [0] [n + rec n - 1]]",
+            "f: func [n] [%s]" % self.body(["n", "a", "b"], ()),
+            "g: func [x y /r z /local t] [t: %s either r [t + z] [t]]"
+            % self.body(["x", "y", "a"], ("f",)),
+            "h: func [n /local a] [a: %s a]" % self.body(["n", "a", "c"], ("f", "g")),
         ]
+        self.callable = ("f", "g", "h")
         stmts = [self.statement(VARS) for _ in range(self.rng.choice([1, 2, 3, 5]))]
-        return " ".join(defs + stmts + ["reduce [a b c n]"])
+        # The words an earlier program of the batch may have made name something else.
+        return " ".join([RESTORE] + defs + stmts + ["reduce [a b c n]"])
+
+
+# The words programs redefine, kept at the start of a batch and put back before each.
+CHANGED = "+ - * < either if add subtract f g"
+KEEP = "f: g: none changed-words: reduce [%s]" % " ".join(":" + w for w in CHANGED.split())
+RESTORE = "set [%s] changed-words" % CHANGED
 
 
 def wrap(mutant):
     # The mutant's value molded (an error with all its fields, where it was raised among
-    # them), or a mark when it has none.
-    return ("attempt [r: try [%s] print either value? 'r [mold/all either error? :r "
-            "[disarm :r] [:r]] [\"~unset~\"]]" % mutant)
+    # them), or a mark when it has none. It runs as the body of a function inside a loop
+    # inside a function inside a loop, so a stray `exit`, `return` or `break` ends only the
+    # mutant, even one an error left pending past the `try` (a signal is not unwound).
+    return ("r: none loop 1 [do does [loop 1 [r: try [do does [%s]]]]] attempt [print either "
+            "value? 'r [mold/all either error? :r [disarm :r] [:r]] [\"~unset~\"]]" % mutant)
 
 
 def batch_script(mutants):
-    lines = ["QUARN [Title: \"diff\"]"]
+    lines = ["QUARN [Title: \"diff\"]", KEEP]
     for i, m in enumerate(mutants):
         lines.append("print \"~%d~\"" % i)
         lines.append(wrap(m))
