@@ -30,9 +30,9 @@ import script_fuzz as sf  # noqa: E402
 sf.WORK = "/tmp/qdiff-work-%d" % os.getpid()
 
 # Words whose results depend on the moment or the machine, not on the script.
-UNSTABLE = re.compile(r"\b(now|random|stats|recycle|precise|delta-time|dt|time-of|"
-                      r"checksum/secure|what-dir|list-dir|exists\?|ls|pwd|modified\?|"
-                      r"info\?|size\?|to-hex\s+:)\b", re.I)
+UNSTABLE = re.compile(r"(?<![\w?!~*+=<>&|.-])(now|random|stats|recycle|precise|delta-time|dt|"
+                      r"time-of|speed\?|checksum/secure|what-dir|list-dir|exists\?|ls|pwd|"
+                      r"modified\?|info\?|size\?)(?![\w?!~*+=<>&|.-])", re.I)
 
 
 # --- programs made from the evaluator's own constructs --------------------------------
