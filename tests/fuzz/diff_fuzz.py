@@ -18,8 +18,6 @@ import hashlib
 import os
 import random
 import re
-import signal
-import subprocess
 import sys
 import time
 
@@ -215,28 +213,10 @@ def batch_script(mutants):
 def run(exe, text, timeout, plain):
     """Runs the script once; returns its output (stdout then stderr), or None on a hang
     or a crash (the whole-script fuzzer looks for those)."""
-    sf.fresh_work()
-    path = os.path.join(sf.WORK, "m.qn")
-    with open(path, "w", encoding="latin-1", errors="replace") as f:
-        f.write(text)
-    cmd = [exe, path]
-    if sf.can_unshare():
-        cmd = ["unshare", "-n"] + cmd
-    env = sf.run_env()
-    if plain:
-        env["Q2_PLAIN_EVAL"] = "1"
-    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=sf.WORK, env=env,
-                            start_new_session=True)
-    try:
-        out, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.communicate()
+    ran = sf.launch(exe, text, timeout, {"Q2_PLAIN_EVAL": "1"} if plain else None)
+    if ran is None or ran[2] < 0 or ran[2] >= 128:
         return None
-    if proc.returncode < 0 or proc.returncode >= 128:
-        return None
-    return out + b"\n--- stderr ---\n" + err
+    return ran[0] + b"\n--- stderr ---\n" + ran[1]
 
 
 def differs(exe, text, timeout):

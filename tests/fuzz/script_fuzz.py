@@ -335,8 +335,9 @@ def fresh_work():
     os.makedirs(WORK)
 
 
-def run_script(exe, text, timeout):
-    """Runs one script; returns (kind, signature, output) with kind None when it is fine."""
+def launch(exe, text, timeout, extra_env=None):
+    """Runs one script in a fresh scratch folder (without a network when that works);
+    returns (stdout, stderr, returncode), or None when it ran past the time limit."""
     fresh_work()
     path = os.path.join(WORK, "m.qn")
     with open(path, "w", encoding="latin-1", errors="replace") as f:
@@ -344,20 +345,29 @@ def run_script(exe, text, timeout):
     cmd = [exe, path]
     if can_unshare():
         cmd = ["unshare", "-n"] + cmd
+    env = run_env()
+    env.update(extra_env or {})
+    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=WORK, env=env, start_new_session=True)
     try:
-        proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, cwd=WORK, env=run_env(),
-                                start_new_session=True)
-        try:
-            out, err = proc.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.communicate()
-            return "hang", "hang", ""
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return None
+    return out, err, proc.returncode
+
+
+def run_script(exe, text, timeout):
+    """Runs one script; returns (kind, signature, output) with kind None when it is fine."""
+    try:
+        ran = launch(exe, text, timeout)
     except OSError as e:
         return None, None, str(e)
+    if ran is None:
+        return "hang", "hang", ""
+    _, err, rc = ran
     err = err.decode("latin-1", "replace")
-    rc = proc.returncode
     kind = None
     if "ERROR: AddressSanitizer" in err:
         kind = "asan"
