@@ -227,6 +227,10 @@ def differs(exe, text, timeout):
     b = run(exe, text, timeout, True)
     if b is None or a == b:
         return None
+    # The general way takes more of the stack per call, so recursion runs out of it at
+    # another depth: what was printed before the overflow differs, not the evaluation.
+    if b"stack-overflow" in a or b"stack-overflow" in b:
+        return None
     return a, b
 
 
