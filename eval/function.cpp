@@ -84,6 +84,14 @@ Value spec_from_text(std::string_view text) {
     return block;
 }
 
+// Whether every name of `inner` is a name of `outer` too.
+bool names_within(const Context* inner, const Context* outer) {
+    if (inner->count > outer->count) return false;
+    for (int32_t i = 0; i < inner->count; ++i)
+        if (ctx_find_key(outer, inner->names[i].key) < 0) return false;
+    return true;
+}
+
 bool is_local_refinement(Sym s) {
     static const Sym local = intern("local");
     return sym_canon(s) == sym_canon(local);
@@ -198,7 +206,6 @@ Function* make_function(const Value& spec, const Value& body) {
     if (is_cell_series(body.type)) parent = first_binding(body.series);
     if (!parent && is_cell_series(spec.type)) parent = first_binding(spec.series);
     if (!parent) parent = current_context;
-    f->parent = parent;
     parse_spec(f, spec);
 
     Context* frame = ctx_new(parent, f->slot_count + f->local_count + 1);
@@ -210,6 +217,15 @@ Function* make_function(const Value& spec, const Value& body) {
             ctx_append(frame, f->refine_arg_names[a], none);
     }
     for (int i = 0; i < f->local_count; ++i) ctx_append(frame, f->local_names[i], none);
+    // A body made into a function again (a function defined inside another, made anew at
+    // each call of it) has its arguments' words bound to the frame of the function made
+    // from it before, and that frame would become the new one's parent: every function
+    // made would keep all the earlier ones alive, and a lookup through the chain would
+    // walk them all. A parent whose every name the new frame has too is never where a
+    // lookup from the new frame finds anything, so it is passed over.
+    while (frame->parent && frame->parent != root_context && names_within(frame->parent, frame))
+        frame->parent = frame->parent->parent;
+    f->parent = frame->parent;
     f->frame = frame;
 
     // Where each slot is stored: the newest frame entry of its name, as a lookup finds it.

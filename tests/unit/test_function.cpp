@@ -138,6 +138,27 @@ TEST_F(Functions, FrameIsRestoredWhenAnErrorLeavesTheCall) {
     EXPECT_EQ(raised("a"), "not-defined");  // the frame's context did not leak out
 }
 
+// A function made at each call of another from one body block: its argument's words are
+// bound to the frame of the function made before, which must not become the new frame's
+// parent (each function would keep all the earlier ones alive, and lookups through the
+// chain grew with every call). A parent with names of its own stays.
+TEST_F(Functions, FunctionsMadeFromOneBodyDoNotChainTheirFrames) {
+    run("mk: func [] [func [x] [x * 2 + length? [a b]]]");
+    const Value g1 = run("g1: mk :g1");
+    run("loop 50 [mk]");
+    const Value g2 = run("g2: mk :g2");
+    EXPECT_EQ(g2.function->frame->parent, g1.function->frame->parent);
+    EXPECT_NE(g2.function->frame->parent, g1.function->frame);
+    EXPECT_EQ(result_of("g2 5"), "12");
+    // The inner body's first bound word is the outer function's argument: the outer
+    // frame, whose name the inner frame lacks, is the parent.
+    const Value outer = run("outer: func [v] [func [x] [v + x]] :outer");
+    const Value h = run("h: outer 1 :h");
+    EXPECT_EQ(h.function->frame->parent, outer.function->frame);
+    run("outer 2 outer 3");
+    EXPECT_EQ(run("h3: outer 4 :h3").function->frame->parent, outer.function->frame);
+}
+
 TEST_F(Functions, SetWordNamesFunctionsAndLinksNatives) {
     Value f = run("my-fn: func [] [1] :my-fn");
     EXPECT_EQ(sym_view(f.function->name), "my-fn");
