@@ -93,3 +93,11 @@
 >> load "1-Jan-2000/- 1-Jan-2000/-1"
 == [1-Jan-2000 /- 1-Jan-2000/-1:00
 ]
+;; Nested sizes no block can hold are refused at once, before any inner block is made
+;; (they grew until memory ran out).
+>> e: try [array/initial [9223372036854775807 2147483647 2] 'q] e: disarm e e/id
+== out-of-memory
+>> e: try [array [2147483647 2]] e: disarm e e/id
+== out-of-memory
+>> array [2 3]
+== [[none none none] [none none none]]
