@@ -14,18 +14,21 @@ layout shared, no native twin). Both runs must print the same; a script whose ou
 differ is saved under --out with both outputs. Mutants naming words whose results differ
 from run to run (the clock, random numbers, memory statistics) are dropped.
 """
+import atexit
 import hashlib
 import os
 import random
 import re
+import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import script_fuzz as sf  # noqa: E402
 
-# A scratch folder of its own, so this runs beside the other fuzzers.
+# A scratch folder of its own, so this runs beside the other fuzzers (removed at exit).
 sf.WORK = "/tmp/qdiff-work-%d" % os.getpid()
+atexit.register(shutil.rmtree, sf.WORK, True)
 
 # Words whose results depend on the moment or the machine, not on the script.
 UNSTABLE = re.compile(r"(?<![\w?!~*+=<>&|.-])(now|random|stats|recycle|precise|delta-time|dt|"
