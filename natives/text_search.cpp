@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/gc.h"
 #include "natives/compare.h"
 
@@ -46,8 +50,9 @@ int64_t search_long(const uint8_t* text, int64_t from, int64_t to, const uint8_t
     return -1;
 }
 
-// Needles up to this long take the byte-table search, whose worst case (every window
-// matching all but one byte) costs at most this many comparisons a byte.
+// Needles up to this long take the vector search or the byte-table search, whose worst
+// case (every window matching all but one byte) costs at most this many comparisons a
+// byte.
 constexpr int64_t SHORT_NEEDLE = 32;
 
 // First (or with `last`, last) start in text[from, to) where a needle of 2 to 32 bytes
@@ -88,6 +93,43 @@ int64_t search_text(const uint8_t* text, int64_t from, int64_t to, const uint8_t
     return -1;
 }
 
+#if defined(__SSE2__)
+// First start in text[from, to) of a needle of 1 to 32 bytes, sixteen starts at a time:
+// two vector comparisons find the starts whose first and last bytes match, and only those
+// are compared in full (at most 32 comparisons a byte, as the table search). With letter
+// case folded, a text byte folds to a lower-case letter exactly when, with the bit 0x20
+// set, it is that letter; any other needle byte matches only itself.
+template <bool Exact>
+int64_t search_forward_vector(const uint8_t* text, int64_t from, int64_t to, const uint8_t* needle, int64_t n) {
+    auto key = [](uint8_t b) { return Exact ? b : fold_byte(b); };
+    auto same = [&](const uint8_t* at, const uint8_t* pat, int64_t count) {
+        for (int64_t k = 0; k < count; ++k)
+            if (key(at[k]) != key(pat[k])) return false;
+        return true;
+    };
+    const uint8_t first = key(needle[0]), last = key(needle[n - 1]);
+    auto letter_bit = [](uint8_t k) { return char(!Exact && k >= 'a' && k <= 'z' ? 0x20 : 0); };
+    const __m128i first_v = _mm_set1_epi8(char(first)), first_bit = _mm_set1_epi8(letter_bit(first));
+    const __m128i last_v = _mm_set1_epi8(char(last)), last_bit = _mm_set1_epi8(letter_bit(last));
+    const int64_t final_start = to - n;
+    int64_t at = from;
+    // Sixteen starts whose windows all lie within the text: no byte past `to` is read.
+    for (; at + 15 <= final_start; at += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
+        const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, first_bit), first_v),
+                                           _mm_cmpeq_epi8(_mm_or_si128(tails, last_bit), last_v));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(hits)); bits != 0; bits &= bits - 1) {
+            const int64_t start = at + __builtin_ctz(bits);
+            if (same(text + start + 1, needle + 1, n - 2)) return start;
+        }
+    }
+    for (; at <= final_start; ++at)
+        if (key(text[at]) == first && same(text + at, needle, n)) return at;
+    return -1;
+}
+#endif
+
 // A needle of one byte (`to ","` in a parse rule, `find s " "`), often found a few bytes
 // on: no table, the C library's byte search where letter case does not matter.
 int64_t search_byte(const uint8_t* text, int64_t from, int64_t to, uint8_t b, bool last, bool exact) {
@@ -114,6 +156,14 @@ int64_t text_search(const uint8_t* text, int64_t from, int64_t to, const uint8_t
                     bool last, bool exact) {
     if (to - from < n) return -1;
     if (n == 0) return last ? to : from;
+#if defined(__SSE2__)
+    // Forward, the vector search; but one byte the C library finds where letter case does
+    // not matter (an exact search, or a byte that is not a letter).
+    const bool one_letter = n == 1 && !exact && fold_byte(needle[0]) >= 'a' && fold_byte(needle[0]) <= 'z';
+    if (!last && n <= SHORT_NEEDLE && (n > 1 || one_letter))
+        return exact ? search_forward_vector<true>(text, from, to, needle, n)
+                     : search_forward_vector<false>(text, from, to, needle, n);
+#endif
     if (n == 1) return search_byte(text, from, to, needle[0], last, exact);
     if (n > SHORT_NEEDLE)
         return exact ? (last ? search_long<true, true>(text, from, to, needle, n)

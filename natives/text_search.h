@@ -1,6 +1,7 @@
 // Searching text for a run of bytes: a needle of one byte by the C library's byte search,
-// needles of up to 32 bytes by a table of their bytes (Horspool's search), longer ones in
-// time linear in the text and the needle whatever they hold.
+// needles of up to 32 bytes from the start sixteen positions at a time (vector comparisons
+// of their first and last bytes) and from the end by a table of their bytes (Horspool's
+// search), longer ones in time linear in the text and the needle whatever they hold.
 #pragma once
 
 #include <cstdint>
