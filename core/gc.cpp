@@ -238,6 +238,10 @@ void gc_init() {
     // as the library uses it: the library's own memory is not scanned either), so only the
     // program's own writable segments are registered.
     GC_set_no_dls(1);
+    // A series consumed from its head is reached through a pointer into the middle of its
+    // storage (core/series.cpp): such pointers must keep the storage alive (the
+    // collector's default, made sure of here).
+    GC_set_all_interior_pointers(1);
     GC_INIT();
     register_program_data();
     if (!std::getenv("Q2_GC_WARNINGS")) GC_set_warn_proc(quiet_warning);
@@ -285,6 +289,8 @@ void* gc_alloc_atomic(size_t bytes) {
 }
 
 void gc_free(void* p) { GC_FREE(p); }
+
+void* gc_base(void* p) { return GC_base(p); }
 
 void* gc_realloc(void* p, size_t bytes) {
     stress_tick();

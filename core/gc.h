@@ -38,8 +38,10 @@ void* gc_grow_scanned(void* p, size_t used, size_t bytes);
 template <class T>
 T* gc_new_array(size_t count) { return static_cast<T*>(gc_alloc(count * sizeof(T))); }
 
-// Gives memory from gc_alloc_atomic back at once (nothing may point to it any more).
+// Gives collected memory back at once (nothing may point to it any more).
 void gc_free(void* p);
+// The start of the collected allocation `p` points into.
+void* gc_base(void* p);
 
 // Working arrays of plain data (positions, keys, flags: nothing that points to collected
 // objects), as natives use while they run: taken from the collector's heap and given back

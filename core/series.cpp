@@ -69,6 +69,12 @@ static_assert(sizeof(Series) % alignof(Value) == 0);
 
 inline bool storage_is_inline(const Series* s) { return s->data == static_cast<const void*>(s + 1); }
 
+// Removing from the head of a buffer with at least this many items left moves its data
+// pointer instead of the items (fewer move faster than the pointer's later regrowth). The
+// storage is then reached through a pointer into its middle, which the collector counts
+// (core/gc.cpp).
+constexpr int32_t HEAD_ADVANCE_MIN = 64;
+
 }  // namespace
 
 Series* series_new(SeriesKind kind, int32_t capacity) {
@@ -92,6 +98,17 @@ Series* series_new(SeriesKind kind, int32_t capacity) {
 
 void series_resize_storage(Series* s, size_t bytes) {
     size_t old = storage_bytes(SeriesKind(s->kind), s->capacity);
+    if (s->advanced) {
+        // Items were removed from the head: the items kept move to the start of new
+        // storage, and the whole old allocation is given back.
+        void* base = gc_base(s->data);
+        void* data = s->kind == SK_CELLS ? gc_alloc(bytes) : gc_alloc_atomic(bytes);
+        std::memcpy(data, s->data, old < bytes ? old : bytes);
+        s->data = data;
+        s->advanced = 0;
+        gc_free(base);
+        return;
+    }
     if (!storage_is_inline(s)) {
         s->data = s->kind == SK_CELLS && bytes > old ? gc_grow_scanned(s->data, old, bytes) : gc_realloc(s->data, bytes);
         return;
@@ -216,6 +233,16 @@ int32_t series_remove(Series* s, int32_t position, int32_t count) {
     if (count > s->length - position) count = s->length - position;
     size_t item = size_t(series_item_size(s));
     char* data = static_cast<char*>(s->data);
+    if (position == 0 && s->length - count >= HEAD_ADVANCE_MIN && !storage_is_inline(s)) {
+        // From the head of a long buffer: the data pointer moves past the items removed
+        // (cleared cells keep the collector from holding on to what they pointed at).
+        if (s->kind == SK_CELLS) std::memset(data, 0, size_t(count) * item);
+        s->data = data + size_t(count) * item;
+        s->advanced = 1;
+        s->capacity -= count;
+        s->length -= count;
+        return s->length;  // (a character buffer's NUL stays where it was)
+    }
     std::memmove(data + size_t(position) * item, data + size_t(position + count) * item,
                  size_t(s->length - position - count) * item);
     s->length -= count;

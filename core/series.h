@@ -9,6 +9,11 @@
 // a C string at all times; every primitive that changes its length writes that NUL. Byte
 // buffers carry no terminator. Buffers grow by doubling and never shrink.
 //
+// Removing items from the head of a long buffer moves its data pointer past them instead
+// of moving every item after them (a block used as a queue, text consumed from its head):
+// the items removed leave room the buffer no longer counts in its capacity, given back
+// when it next grows.
+//
 // Because buffers are shared, a value's index may come to lie beyond the length when
 // another value over the same buffer removes items; such a value reads as empty
 // (`series_len_at` gives 0).
@@ -26,7 +31,7 @@ struct Series {
     int32_t refs;      // starts at 1; raised by as-string/as-binary sharing
     uint8_t kind;      // SeriesKind
     uint8_t newline;   // trailing new-line flag: set by the scanner on a whole script
-    uint16_t reserved;
+    uint16_t advanced; // 1 when `data` lies past the start of its allocation
     int32_t length;
     int32_t capacity;
     void* data;

@@ -1,6 +1,5 @@
 #include "natives/string.h"
 
-#include <cctype>
 #include <string>
 
 #include "core/series.h"
@@ -94,23 +93,25 @@ int32_t part_of(const Value& target, const Value& range) {
     return n > left ? left : int32_t(n);
 }
 
-void change_case(Value* result, Value* args, int (*convert)(int)) {
+// The case change of ASCII letters, over a new string copied from the argument: the
+// letters of the one case move by 32 to the other, every other byte stays.
+template <bool Upper>
+void change_case(Value* result, Value* args) {
+    constexpr uint8_t from = Upper ? 'a' : 'A';
+    auto convert = [](uint8_t c) { return uint8_t(c - from) < 26 ? uint8_t(c ^ 0x20) : c; };
     const Value& v = args[0];
     if (v.type == T_CHAR) {
-        *result = make_char(uint8_t(v.ch < 128 ? convert(v.ch) : v.ch));
+        *result = make_char(convert(v.ch));
         return;
     }
     if (v.type != T_STRING) {
         *result = v;
         return;
     }
-    std::string text(value_text(v));
-    int32_t n = is_true(args[1]) ? part_of(v, args[2]) : int32_t(text.size());
-    for (int32_t i = 0; i < n; ++i) {
-        unsigned char c = uint8_t(text[size_t(i)]);
-        if (c < 128) text[size_t(i)] = char(convert(c));
-    }
-    *result = make_string(text);
+    const int32_t n = is_true(args[1]) ? part_of(v, args[2]) : value_len(v);
+    *result = make_string(value_text(v));
+    uint8_t* text = value_bytes(*result);
+    for (int32_t i = 0; i < n; ++i) text[i] = convert(text[i]);
 }
 
 }  // namespace
@@ -133,8 +134,8 @@ void n_trim(Value* result, Value* args, int) {
     *result = make_string(out);
 }
 
-void n_uppercase(Value* result, Value* args, int) { change_case(result, args, ::toupper); }
-void n_lowercase(Value* result, Value* args, int) { change_case(result, args, ::tolower); }
+void n_uppercase(Value* result, Value* args, int) { change_case<true>(result, args); }
+void n_lowercase(Value* result, Value* args, int) { change_case<false>(result, args); }
 
 Value split_text(std::string_view text, char delimiter) {
     Value block = make_block();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gc/gc.h>
+
 #include <string>
 
 #include "core/series.h"
@@ -89,6 +91,53 @@ TEST(Series, RemovedCellsAreCleared) {
     EXPECT_EQ(s->length, 2);
     EXPECT_EQ(series_cells(s)[2].type, T_NONE);
     EXPECT_EQ(series_cells(s)[3].type, T_NONE);
+}
+
+// A long buffer consumed from its head (a queue) keeps every item it still holds: through
+// collections (the buffer is then reached only through a pointer into its middle), a
+// regrowth that gives the removed room back, and the items removed in between.
+TEST(Series, RemovingFromTheHeadKeepsTheRest) {
+    for (SeriesKind kind : {SK_BYTES, SK_CHARS, SK_CELLS}) {
+        auto item = [kind](int i) { return kind == SK_CELLS ? i : i % 251; };
+        auto at = [kind](const Series* s, int32_t k) -> int64_t {
+            if (kind != SK_CELLS) return series_bytes(s)[k];
+            const Value& v = series_cells(s)[k];
+            return v.type == T_STRING ? std::stoll(std::string(value_text(v))) : -1;
+        };
+        Series* s = series_new(kind, 1);
+        int next = 0;
+        auto append = [&](int n) {
+            for (int k = 0; k < n; ++k, ++next) {
+                if (kind == SK_CELLS) series_append_cell(s, make_string(std::to_string(next)));
+                else series_append_byte(s, uint8_t(item(next)));
+            }
+        };
+        int first = 0;  // the item now at the head
+        auto check = [&](const char* step) {
+            ASSERT_EQ(s->length, next - first) << step << " kind " << int(kind);
+            ASSERT_LE(s->length, s->capacity) << step;
+            for (int32_t k = 0; k < s->length; ++k) ASSERT_EQ(at(s, k), item(first + k)) << step << " at " << k;
+            if (kind == SK_CHARS) {
+                EXPECT_TRUE(nul_terminated(s)) << step;
+            } else if (kind == SK_CELLS) {
+                EXPECT_EQ(series_cells(s)[s->length].type, T_NONE) << step;
+            }
+        };
+        append(3000);
+        for (int k = 0; k < 500; ++k, ++first) series_remove(s, 0, 1);
+        check("one at a time");
+        series_remove(s, 0, 700);
+        first += 700;
+        check("a part");
+        GC_gcollect();
+        for (int k = 0; k < 20000; ++k) make_string("garbage that would reuse freed storage");
+        check("after a collection");
+        append(6000);  // grows: the room removed is given back
+        check("regrown");
+        series_remove(s, 0, s->length - 10);  // too few left to move the pointer for
+        first = next - 10;
+        check("nearly all");
+    }
 }
 
 TEST(Series, StaleIndexReadsAsEmpty) {

@@ -60,6 +60,8 @@ TEST_F(StringNatives, CaseChanges) {
         {R"(s: "abcd" uppercase/part s next next s)", "ABcd"},
         {R"(uppercase next "abc")", "BC"},
         {"uppercase \"\xe9z\"", "\xe9Z"},
+        {R"(uppercase "@AZ[`az{")", "@AZ[`AZ{"},  // the bytes around both ranges of letters
+        {R"(lowercase "@AZ[`az{")", "@az[`az{"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.code), c.expected) << c.code;
     EXPECT_EQ(result_of(R"(s: "abc" uppercase s s)"), R"("abc")");
