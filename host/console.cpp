@@ -19,7 +19,7 @@
 
 namespace quarn {
 
-Value run_top(const Value& block) {
+Value run_top(const Value& block, bool* failed) {
     Value result = make_none();
     {
         TrapScope trap(true, false);
@@ -32,6 +32,7 @@ Value run_top(const Value& block) {
                          e.arg2 ? e.arg2 : "");
             std::fflush(stderr);
             result = make_none();
+            if (failed) *failed = true;
         }
     }
     eval_state.signal = SIGNAL_NONE;
@@ -41,13 +42,16 @@ Value run_top(const Value& block) {
 
 namespace {
 
+// A script or `--do` code that ends with an error it did not catch ends the process with
+// status 1, so a shell or a build that runs it sees the failure.
 int run_script(const char* path) {
     Value header = make_none();
     Value block = scan_file(path, &header);  // cannot-open here ends the process: no trap yet
     if (header.type == T_BLOCK) set_script_header(header);
-    if (block.type == T_BLOCK) run_top(block);
+    bool failed = false;
+    if (block.type == T_BLOCK) run_top(block, &failed);
     std::fflush(stdout);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 void evaluate_line(std::string_view line) {
@@ -131,9 +135,10 @@ int run_command_line(int argc, char** argv) {
         }
         if (!std::strcmp(arg, "--do")) {
             if (i + 1 < argc) {
-                run_top(scan_text(argv[i + 1]));
+                bool failed = false;
+                run_top(scan_text(argv[i + 1]), &failed);
                 std::fflush(stdout);
-                return 0;
+                return failed ? 1 : 0;
             }
             continue;
         }
