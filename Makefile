@@ -13,7 +13,7 @@ CMAKE_GEN:= -G Ninja
 # Lets ccache (when installed) reuse objects across work trees of one parent folder.
 export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 
-.PHONY: all deps build build-san test run bench bench-deps bench-count bench-micro clean
+.PHONY: all deps build build-san test run bench bench-deps bench-count bench-ops bench-micro clean
 
 all: build
 
@@ -65,6 +65,11 @@ bench: build bench-deps
 bench-count: build bench-deps
 	$(call install_missing,valgrind)
 	@/usr/bin/python3 bench/peers/count.py --quarn $(BUILD)/quarn-view
+
+# Common operations of scripts against Python 3 (bench/ops): finds operations far slower
+# than they should be.
+bench-ops: build bench-deps
+	@/usr/bin/python3 bench/ops/run.py --quarn $(BUILD)/quarn-view --runs $(RUNS)
 
 # The Google Benchmark micro-benchmarks and the start-up script.
 bench-micro: build

@@ -41,10 +41,10 @@ STARTUP_STARTS = 20  # single starts per run for the start-up row
 MEMORY_PROGRAM = "mem"
 
 
-def run_once(cmd, clock):
-    """Runs cmd; returns (seconds, peak RSS in KiB, stdout text, exit status)."""
+def run_once(cmd, clock, cwd=HERE):
+    """Runs cmd in cwd; returns (seconds, peak RSS in KiB, stdout text, exit status)."""
     t0 = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=HERE)
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd)
     # Read the pipes before reaping, so a chatty child cannot block on a full pipe.
     out, err = proc.stdout.read(), proc.stderr.read()
     _, status, usage = os.wait4(proc.pid, 0)
