@@ -156,11 +156,14 @@ struct NativeScope {
 // Runs the body of a user function with its frame ready. Inlined into its callers, so a
 // call costs no layer of its own nor run_block's.
 [[gnu::always_inline]] inline Value finish_user_call(Function* f, Context* frame) {
+    // A `break` or `return` raised while the arguments were gathered (`g return 1`) is
+    // the caller's: the body does not run, and the signal is left for the caller.
+    if (eval_state.signal != SIGNAL_NONE) return make_unset();
     // The caller's guard puts the current context back.
     if (!f->keeps_context) current_context = frame;
     const Value body = f->body;
     Value result = is_any_block(body.type) ? run_expressions(body) : body;
-    if (eval_state.signal == SIGNAL_RETURN) {
+    if (eval_state.signal == SIGNAL_RETURN && !f->passes_return) {
         eval_state.signal = SIGNAL_NONE;
         result = eval_state.return_value;
         eval_state.return_value = make_none();

@@ -60,6 +60,10 @@ struct Function {
     // so a call can lend the frame cells holding the slots as they are (eval/call.cpp).
     // Set only for user functions, whose records always have a frame.
     uint8_t slots_in_frame_order;
+    // A `return` or `exit` in a block the caller handed it (`forever [... return x]`)
+    // ends the caller's function, not this one: a call leaves that signal set, as a loop
+    // native does. Set for the core library's functions that run a caller's block.
+    uint8_t passes_return;
     // A native twin may stand in for calls of this function (eval/twin.h).
     uint8_t has_twin;
     // The body block has been handed to script code or rebound (`second`, `body-of`,

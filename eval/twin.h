@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/value.h"
+#include "eval/eval.h"
 #include "eval/function.h"
 
 namespace quarn {
@@ -44,7 +45,8 @@ NativeHandler twin_handler(Function* f, Value* slots, int count);
 // Calls the twin of `f` over the gathered slots when one stands in for it now; false when
 // the body must run.
 inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
-    if (!f->has_twin) return false;
+    // (With a signal raised while the arguments were gathered, the body would not run.)
+    if (!f->has_twin || eval_state.signal != SIGNAL_NONE) return false;
     const NativeHandler handler = twin_handler(f, slots, count);
     if (!handler) return false;
     *result = make_none();

@@ -188,6 +188,17 @@ void mark_makers() {
     }
 }
 
+// The core library's functions that run a block their caller wrote leave a `return` or
+// `exit` in it to end the caller's function, as the loop natives do (none of them
+// returns by itself).
+void mark_block_runners() {
+    for (const char* name : {"for", "repeat-for-up", "repeat-for-down", "forever", "attempt", "map-each",
+                             "collect", "in-dir"}) {
+        Value* v = ctx_find(root_context, name);
+        if (v && v->type == T_FUNCTION) v->function->passes_return = 1;
+    }
+}
+
 Value object_with(std::initializer_list<std::pair<const char*, Value>> fields) {
     Context* ctx = ctx_new(root_context);
     for (const auto& [name, v] : fields) ctx_append(ctx, name, v);
@@ -354,6 +365,7 @@ void startup_base() {
         }
     }
     relink({"forall", "forskip", "round"});
+    mark_block_runners();
     patch_system();
     install_face_prototypes();
 }
