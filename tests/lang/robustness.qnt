@@ -25,6 +25,10 @@
 == [2 4]
 >> extract [1 2 3 4 5] 2.5
 == [1 3 5]
+;; Extract from a file or URL, whose `make` gives the value itself (the result grew while
+;; it was walked, until memory ran out).
+>> reduce [file? extract %abcd 2 url? extract http://a.b 2]
+== [true true]
 ;; Counts at the ends of the 64-bit range.
 >> sort/skip/compare [3 1 2 4] 2 -9223372036854775808
 == [2 4 3 1]
