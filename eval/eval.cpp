@@ -364,8 +364,9 @@ namespace {
         ++pos;
         Value right = eval_item(block, pos);
         FastOp fast = native_fast_op(op);
-        if (fast != FAST_NONE && left.type == T_INTEGER && right.type == T_INTEGER &&
-            fast_integer_op(fast, left.integer, right.integer, &left))
+        if (fast != FAST_NONE && left.type == right.type &&
+            (left.type == T_INTEGER ? fast_integer_op(fast, left.integer, right.integer, &left)
+                                    : left.type == T_CHAR && fast_char_op(fast, left.ch, right.ch, &left)))
             continue;
         SlotFrame args(2);
         args.cells[0] = left;

@@ -124,8 +124,8 @@ inline const NativeRow* native_table_row(int index) {
 }
 
 // Fast paths. The evaluator computes these operations itself when both operands are
-// integer!, instead of gathering slots and calling the handler; any other operands go to
-// the handler as usual. It also runs the branch natives `if` and `either` itself. A
+// integer! (the comparisons also when both are char!), instead of gathering slots and
+// calling the handler; any other operands go to the handler as usual. It also runs the branch natives `if` and `either` itself. A
 // natives module registers the handler that implements each operation, so a row takes
 // the fast path only when its handler is that one, and the result is by contract the one
 // the handler would give.
@@ -184,6 +184,11 @@ FastOp native_relink(Function* f);
         case FAST_GREATER_OR_EQUAL: *out = make_logic(a >= b); return true;
         default: return false;
     }
+}
+// The result of the comparison `op` over two chars into `out` (they compare by their bytes,
+// as integers do); false for any other operation.
+[[gnu::always_inline]] inline bool fast_char_op(FastOp op, uint8_t a, uint8_t b, Value* out) {
+    return op >= FAST_EQUAL && op <= FAST_GREATER_OR_EQUAL && fast_integer_op(op, a, b, out);
 }
 // Row of `name`, or -1.
 int native_table_find(std::string_view name);

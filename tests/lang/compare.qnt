@@ -51,3 +51,6 @@
 == true
 >> s =? s
 == true
+;; Chars compare by their bytes, unsigned and case-sensitive, as infix operators too.
+>> reduce [#"a" = #"a" #"a" = #"A" #"a" <> #"A" #"a" < #"b" #"^(ff)" > #"a" #"^(80)" >= #"^(7f)" #"a" <= #"a" #"a" > #"B" #"a" = 97]
+== [true false true true true true true true false]
