@@ -26,6 +26,28 @@ void n_attempt(Value* result, Value* args, int) {
     }
 }
 
+namespace {
+
+// The twin of the boot scripts' `attempt` (value), whose body is
+// `either error? set/any 'value try value [none] [get/any 'value]`: what `try` gives,
+// none for an error. When the block raised a break or return, the chosen branch does not
+// run and the body gives unset (the signal is left for the caller).
+bool attempt_twin_accepts(const Value*) { return true; }
+void n_attempt_twin(Value* result, Value* args, int) {
+    Value tried = make_none();
+    n_try(&tried, args, 1);
+    if (eval_state.signal != SIGNAL_NONE) *result = make_unset();
+    else *result = tried.type == T_ERROR ? make_none() : tried;
+}
+const char* const ATTEMPT_TWIN_NATIVES[] = {"either", "error?", "set", "try", "get", nullptr};
+
+}  // namespace
+
+const TwinRow ERROR_TWINS[] = {
+    {"attempt", ATTEMPT_TWIN_NATIVES, attempt_twin_accepts, n_attempt_twin},
+};
+const int ERROR_TWIN_COUNT = int(sizeof ERROR_TWINS / sizeof ERROR_TWINS[0]);
+
 void n_catch(Value* result, Value* args, int) {
     const Value block = args[0];
     TrapScope trap(false, true);

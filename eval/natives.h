@@ -10,6 +10,7 @@
 #pragma once
 
 #include "eval/function.h"
+#include "eval/twin.h"
 
 namespace quarn {
 
@@ -34,6 +35,9 @@ void n_error(Value* result, Value* args, int count);
 void n_break(Value* result, Value* args, int count);
 void n_return(Value* result, Value* args, int count);
 void n_exit(Value* result, Value* args, int count);
+// The native twin of the boot scripts' `attempt` (eval/twin.h).
+extern const TwinRow ERROR_TWINS[];
+extern const int ERROR_TWIN_COUNT;
 
 // Conditionals (n_cond.cpp).
 void n_if(Value* result, Value* args, int count);

@@ -339,6 +339,7 @@ void startup_core() {
     compare_register_fast_ops();
     cond_register_fast_ops();
     twin_register(SERIES_EDIT_TWINS, SERIES_EDIT_TWIN_COUNT);
+    twin_register(ERROR_TWINS, ERROR_TWIN_COUNT);
     register_natives(root_context);
     for (const auto& op : OPERATORS)
         if (Value* target = ctx_find(root_context, op[1])) register_infix(root_context, op[0], *target);

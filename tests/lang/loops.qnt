@@ -60,3 +60,10 @@
 == 4
 >> b: copy [] h: func [] [append b return 5 99] reduce [h b]
 == [5 []]
+;; attempt gives the block's value, none for an error, and passes break and return on.
+>> reduce [attempt [1 + 1] attempt [1 / 0] attempt [] type? attempt [()] attempt [attempt [1 / 0]]]
+== [2 none unset unset! none]
+>> r: copy [] loop 3 [append r attempt [if 1 = length? r [break] length? r]] r
+== [0]
+>> catch [attempt [throw 3]]
+== 3
