@@ -303,10 +303,31 @@ void n_append_twin(Value* r, Value* a, int) {
 }
 const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", nullptr};
 
+// The twin of the boot scripts' `join` (value rest), whose body is `head insert tail
+// either series? :value [copy value] [form :value] either block? :rest [reduce rest]
+// [:rest]`: a copy of the series (the form text of any other value) with the rest
+// inserted at its tail as `append` does, for a rest that is not a block (reducing one runs
+// script code) and a value that is not an image.
+bool join_twin_accepts(const Value* a) { return a[1].type != T_BLOCK && a[0].type != T_IMAGE; }
+void n_join_twin(Value* r, Value* a, int) {
+    const int type = a[0].type;
+    Value slots[3] = {make_none(), a[1], make_none()};
+    if (is_any_string(type) || type == T_BINARY || type == T_BLOCK || type == T_PAREN) {  // series?
+        Value copy_slots[4] = {a[0], make_none(), make_none(), make_none()};
+        n_copy(&slots[0], copy_slots, 4);
+    } else {
+        slots[0] = mold_to_string(a[0], false);  // form
+    }
+    n_append_twin(r, slots, 3);
+}
+const char* const JOIN_TWIN_NATIVES[] = {"head",  "insert", "tail",  "either", "series?",
+                                         "copy",  "form",   "block?", "reduce", nullptr};
+
 }  // namespace
 
 const TwinRow SERIES_EDIT_TWINS[] = {
     {"append", APPEND_TWIN_NATIVES, append_twin_accepts, n_append_twin},
+    {"join", JOIN_TWIN_NATIVES, join_twin_accepts, n_join_twin},
 };
 const int SERIES_EDIT_TWIN_COUNT = int(sizeof SERIES_EDIT_TWINS / sizeof SERIES_EDIT_TWINS[0]);
 

@@ -115,3 +115,12 @@ ctx insert
 == 1
 >> change/part 10:00 "x" 2
 == 10:00
+;; join through its twin gives what its body gives, for every kind of first value.
+>> reduce [join "abc" 1 join [a] 1 join 1 2 join %dir/ %file join #{01} 5 join none "x" join 1.5 #"c" join next "abc" "d"]
+== ["abc1" [a 1] "12" %dir/file #{0135} "nonex" "1.5c" "bcd"]
+>> s: "ab" t: join s "c" reduce [s t join [a] [1 + 2] join "a" quote (1 + 2)]
+== ["ab" "abc" [a 3] "a(1 + 2)"]
+>> series?: func [v] [false] join "abc" 1
+== "abc1"
+>> join [a] 1
+== "a1"
