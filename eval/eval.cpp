@@ -364,10 +364,15 @@ namespace {
         ++pos;
         Value right = eval_item(block, pos);
         FastOp fast = native_fast_op(op);
-        if (fast != FAST_NONE && left.type == right.type &&
-            (left.type == T_INTEGER ? fast_integer_op(fast, left.integer, right.integer, &left)
-                                    : left.type == T_CHAR && fast_char_op(fast, left.ch, right.ch, &left)))
+        if (fast != FAST_NONE && left.type == T_INTEGER && right.type == T_INTEGER &&
+            fast_integer_op(fast, left.integer, right.integer, &left))
             continue;
+        if (fast != FAST_NONE && left.type == T_CHAR && right.type == T_CHAR) {
+            if (const int r = fast_char_compare(fast, left.ch, right.ch); r >= 0) {
+                left = make_logic(r != 0);
+                continue;
+            }
+        }
         SlotFrame args(2);
         args.cells[0] = left;
         args.cells[1] = right;

@@ -299,4 +299,10 @@ void register_infix(Context* ctx, std::string_view name, const Value& native) {
     set_infix(native.function, s);
 }
 
+int fast_char_compare(FastOp op, uint8_t a, uint8_t b) {
+    Value out;
+    if (op < FAST_EQUAL || op > FAST_GREATER_OR_EQUAL || !fast_integer_op(op, a, b, &out)) return -1;
+    return out.logic ? 1 : 0;
+}
+
 }  // namespace quarn

@@ -185,11 +185,11 @@ FastOp native_relink(Function* f);
         default: return false;
     }
 }
-// The result of the comparison `op` over two chars into `out` (they compare by their bytes,
-// as integers do); false for any other operation.
-[[gnu::always_inline]] inline bool fast_char_op(FastOp op, uint8_t a, uint8_t b, Value* out) {
-    return op >= FAST_EQUAL && op <= FAST_GREATER_OR_EQUAL && fast_integer_op(op, a, b, out);
-}
+// The result of the comparison `op` over two chars (they compare by their bytes, as
+// integers do): 1 true, 0 false, -1 for an operation that is not a comparison. Out of
+// line: it serves the evaluator's less common path, whose frame (on every level of a
+// recursion) it would otherwise grow.
+int fast_char_compare(FastOp op, uint8_t a, uint8_t b);
 // Row of `name`, or -1.
 int native_table_find(std::string_view name);
 int native_table_find(Sym name);
