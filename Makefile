@@ -68,7 +68,7 @@ bench-count: build bench-deps
 
 # Common operations of scripts against Python 3 (bench/ops): finds operations far slower
 # than they should be.
-bench-ops: build bench-deps
+bench-ops: build
 	@/usr/bin/python3 bench/ops/run.py --quarn $(BUILD)/quarn-view --runs $(RUNS)
 
 # The Google Benchmark micro-benchmarks and the start-up script.

@@ -30,23 +30,24 @@ PYTHON = "/usr/bin/python3"
 
 
 def read_cases(path):
-    """The cases of ops.txt as (name, title, QUARN code, Python code)."""
-    cases, current = [], None
+    """The cases of ops.txt as (name, title, QUARN code, Python code). Lines before the
+    first case are the file's own comments."""
+    cases, part = [], None  # `part`: the lines of the code being read
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("== "):
                 name, _, title = line[3:].partition(":")
-                current = [name.strip(), title.strip(), [], [], 0]
-                cases.append(current)
-            elif current is None or (line.startswith("#") and not current[2]):
+                cases.append((name.strip(), title.strip(), [], []))
+                part = cases[-1][2]
+            elif part is None:
                 continue
-            elif line == "--" and current[4] == 0:
-                current[4] = 1
+            elif line == "--" and part is cases[-1][2]:
+                part = cases[-1][3]
             else:
-                current[2 + current[4]].append(line)
+                part.append(line)
     return [(n, t, "QUARN []\n" + "\n".join(q).strip() + "\n", "\n".join(p).strip() + "\n")
-            for n, t, q, p, _ in cases]
+            for n, t, q, p in cases]
 
 
 def main():
