@@ -226,12 +226,12 @@ namespace {
     return true;
 }
 
-// A path of plain reads ending in an integer: object fields by word (`p/x`) and block
-// items by position (`pos/2`). Anything else, a missing field or a position out of range
-// included, is left to the evaluator (which reports it).
-[[gnu::noinline]] bool integer_path(Value& cell, int64_t* out) {
+// The value a path of plain reads names: object fields by word (`p/x`) and block items by
+// position (`pos/2`), nothing that calls a function on its way. Null for anything else, a
+// missing field or a position out of range included (the evaluator reports those).
+const Value* path_read(const Value& cell) {
     const Series* p = cell.series;
-    if (p->length < 2 || series_cells(p)[0].type != T_WORD) return false;
+    if (p->length < 2 || series_cells(p)[0].type != T_WORD) return nullptr;
     const Value* v = word_lookup_hinted(series_cells(p)[0]);
     for (int32_t i = 1; v && i < p->length; ++i) {
         Value& step = series_cells(p)[i];
@@ -242,9 +242,15 @@ namespace {
             const int64_t n = step.integer;
             v = n >= 1 && n <= value_len(*v) ? series_cells(v->series) + v->index + (n - 1) : nullptr;
         } else {
-            return false;
+            return nullptr;
         }
     }
+    return v;
+}
+
+// A path of plain reads ending in an integer.
+[[gnu::noinline]] bool integer_path(Value& cell, int64_t* out) {
+    const Value* v = path_read(cell);
     if (!v || v->type != T_INTEGER) return false;
     *out = v->integer;
     return true;
@@ -410,6 +416,35 @@ Value do_block(const Value& block, Context* ctx) {
     Value result = run_block(block);
     current_context = saved;
     return result;
+}
+
+bool reduces_plainly(const Value& b) {
+    if (!is_any_block(b.type)) return false;
+    Series* s = b.series;
+    for (int32_t i = b.index < 0 ? 0 : b.index; i < s->length; ++i) {
+        Value& item = series_cells(s)[i];
+        switch (item.type) {
+            case T_WORD: {
+                const Value* slot = word_lookup_hinted(item);
+                if (!slot || is_any_function(slot->type)) return false;
+                break;
+            }
+            case T_GET_WORD:
+                if (!word_lookup(item)) return false;
+                break;
+            case T_PATH: {
+                const Value* v = path_read(item);
+                if (!v || is_any_function(v->type)) return false;
+                break;
+            }
+            case T_SET_WORD:
+            case T_PAREN:
+            case T_SET_PATH:
+            case T_GET_PATH: return false;
+            default: break;  // itself (a lit-word gives its word)
+        }
+    }
+    return true;
 }
 
 Value reduce_block(const Value& value) {

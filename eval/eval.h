@@ -124,6 +124,11 @@ inline Value do_block_here(const Value& block) { return run_block(block); }
 // A new block of the results of each expression of a block! or paren! from its index;
 // any other value unchanged.
 Value reduce_block(const Value& value);
+// Whether `reduce_block` of the block! or paren! `b` runs no script code and raises no
+// error: every item from its index evaluates to itself, or is a word or a path of plain
+// reads (object fields, block items by position) that names a value other than a
+// function (a lit-word, a get-word naming anything).
+bool reduces_plainly(const Value& b);
 
 // Stack guard: evaluation nested so deep that less than this much of the thread's stack
 // is left raises `stack-overflow`.

@@ -145,10 +145,13 @@ const Context* lookup_start(const Function* f, const Value& word) {
     return word.word.binding ? word.word.binding : f->frame;
 }
 
-// The items a linked body may hold: scalars, words, and the blocks, parens and paths
-// around them. A body with anything else (set-words, strings, whose text could change
-// under the same cell, objects, functions) gets no twin.
-bool plain_item(int type) {
+// The items a linked body may hold: scalars, words, set-words of the function's own
+// arguments and locals (which nothing outside the call sees), and the blocks, parens and
+// paths around them. A body with anything else (other set-words, strings, whose text could
+// change under the same cell, objects, functions) gets no twin.
+bool plain_item(const Function* f, const Value& cell) {
+    const int type = cell.type;
+    if (type == T_SET_WORD) return cell.word.binding == f->frame;
     return (type < T_WORD && (type == T_BLOCK || !has_series(type))) || type == T_WORD || type == T_GET_WORD || type == T_LIT_WORD ||
            type == T_REFINEMENT || type == T_PAREN || type == T_PATH;
 }
@@ -187,7 +190,7 @@ struct Snapshot {
         for (int32_t i = 0; i < s->length; ++i) w.cells[i] = cell_image(series_cells(s)[i]);
         for (int32_t i = 0; i < s->length; ++i) {
             const Value& cell = series_cells(s)[i];
-            if (!plain_item(cell.type)) return false;
+            if (!plain_item(f, cell)) return false;
             const bool looked_up = is_path ? i == 0 && cell.type == T_WORD
                                            : cell.type == T_WORD || cell.type == T_GET_WORD;
             if (looked_up && !watch_word(f, cell)) return false;
@@ -197,10 +200,12 @@ struct Snapshot {
     }
 };
 
-// Whether the body named `name` resolves to the native of the table row `name`.
-bool names_native(const Snapshot& snap, const char* name) {
-    const Sym sym = intern(name);
-    const int row = native_table_find(name);
+// Whether the body's word `name` resolves to the native of the table row `name`; an entry
+// "word=row" names a word that stands for another row's native (`empty?` for `tail?`).
+bool names_native(const Snapshot& snap, const char* entry) {
+    const char* eq = std::strchr(entry, '=');
+    const Sym sym = intern(eq ? std::string_view(entry, size_t(eq - entry)) : std::string_view(entry));
+    const int row = native_table_find(eq ? eq + 1 : entry);
     if (row < 0) return false;
     for (int i = 0; i < snap.word_count; ++i) {
         const WatchedWord& w = snap.words[i];
@@ -439,7 +444,8 @@ void twins_install() {
 NativeHandler twin_handler(Function* f, Value* slots, int count) {
     Twin* t = twin_of(f);
     if (!t) return nullptr;
-    if (count >= f->slot_count && unchanged(*t) && t->accepts(slots)) return t->handler;
+    // (The arguments first: a call the twin does not take needs no check of the body.)
+    if (count >= f->slot_count && t->accepts(slots) && unchanged(*t)) return t->handler;
     note_body_runs(f, *t);
     return nullptr;
 }

@@ -306,28 +306,80 @@ const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", n
 // The twin of the boot scripts' `join` (value rest), whose body is `head insert tail
 // either series? :value [copy value] [form :value] either block? :rest [reduce rest]
 // [:rest]`: a copy of the series (the form text of any other value) with the rest
-// inserted at its tail as `append` does, for a rest that is not a block (reducing one runs
-// script code) and a value that is not an image.
-bool join_twin_accepts(const Value* a) { return a[1].type != T_BLOCK && a[0].type != T_IMAGE; }
-void n_join_twin(Value* r, Value* a, int) {
-    const int type = a[0].type;
-    Value slots[3] = {make_none(), a[1], make_none()};
+// inserted at its tail as `append` does, for a rest that is a block only when reducing it
+// runs no script code, and a value that is not an image.
+bool join_twin_accepts(const Value* a) {
+    return (a[1].type != T_BLOCK || reduces_plainly(a[1])) && a[0].type != T_IMAGE;
+}
+// `either series? :value [copy value] [form :value]`, for a value that is not an image.
+Value copy_or_form(const Value& value) {
+    const int type = value.type;
     if (is_any_string(type) || type == T_BINARY || type == T_BLOCK || type == T_PAREN) {  // series?
-        Value copy_slots[4] = {a[0], make_none(), make_none(), make_none()};
-        n_copy(&slots[0], copy_slots, 4);
-    } else {
-        slots[0] = mold_to_string(a[0], false);  // form
+        Value copy_slots[4] = {value, make_none(), make_none(), make_none()};
+        Value copied;
+        n_copy(&copied, copy_slots, 4);
+        return copied;
     }
+    return mold_to_string(value, false);  // form
+}
+void n_join_twin(Value* r, Value* a, int) {
+    Value slots[3] = {copy_or_form(a[0]), a[1].type == T_BLOCK ? reduce_block(a[1]) : a[1], make_none()};
     n_append_twin(r, slots, 3);
 }
 const char* const JOIN_TWIN_NATIVES[] = {"head",  "insert", "tail",  "either", "series?",
                                          "copy",  "form",   "block?", "reduce", nullptr};
+
+// The value the first item of a block that reduces plainly gives.
+const Value* first_reduced(const Value& b) {
+    if (b.index >= b.series->length) return nullptr;
+    const Value& item = series_cells(b.series)[b.index];
+    return item.type == T_WORD || item.type == T_GET_WORD ? word_lookup(item) : &item;
+}
+
+// The twin of the boot scripts' `rejoin` (block), whose body reduces the block, gives an
+// empty result as it is, and otherwise joins its first value with the rest as `join`
+// does: for a block whose reduction runs no script code and whose first value is not an
+// image.
+bool rejoin_twin_accepts(const Value* a) {
+    if (a[0].type != T_BLOCK || !reduces_plainly(a[0])) return false;
+    const Value* first = first_reduced(a[0]);
+    return !first || first->type != T_IMAGE;
+}
+void n_rejoin_twin(Value* r, Value* a, int) {
+    const Value block = reduce_block(a[0]);
+    if (block.series->length == 0) {
+        *r = block;
+        return;
+    }
+    Value slots[3] = {copy_or_form(series_cells(block.series)[0]), with_index(block, 1), make_none()};
+    n_append_twin(r, slots, 3);
+}
+const char* const REJOIN_TWIN_NATIVES[] = {"if",   "empty?=tail?", "reduce", "return", "either", "series?", "first",
+                                           "copy", "form",   "head",   "insert", "tail",   "next",    nullptr};
+
+// The twin of `ajoin` (block), whose body is `head insert make string! 0 reduce block`,
+// for a block whose reduction runs no script code.
+bool ajoin_twin_accepts(const Value* a) { return a[0].type == T_BLOCK && reduces_plainly(a[0]); }
+void n_ajoin_twin(Value* r, Value* a, int) {
+    Value slots[3] = {make_string(""), reduce_block(a[0]), make_none()};
+    n_append_twin(r, slots, 3);
+}
+const char* const AJOIN_TWIN_NATIVES[] = {"head", "insert", "make", "reduce", nullptr};
+
+// The twin of `reform` (value), whose body is `form reduce :value`, for a value that is not
+// a block or paren, or one whose reduction runs no script code.
+bool reform_twin_accepts(const Value* a) { return !is_any_block(a[0].type) || reduces_plainly(a[0]); }
+void n_reform_twin(Value* r, Value* a, int) { *r = mold_to_string(reduce_block(a[0]), false); }
+const char* const REFORM_TWIN_NATIVES[] = {"form", "reduce", nullptr};
 
 }  // namespace
 
 const TwinRow SERIES_EDIT_TWINS[] = {
     {"append", APPEND_TWIN_NATIVES, append_twin_accepts, n_append_twin},
     {"join", JOIN_TWIN_NATIVES, join_twin_accepts, n_join_twin},
+    {"rejoin", REJOIN_TWIN_NATIVES, rejoin_twin_accepts, n_rejoin_twin},
+    {"ajoin", AJOIN_TWIN_NATIVES, ajoin_twin_accepts, n_ajoin_twin},
+    {"reform", REFORM_TWIN_NATIVES, reform_twin_accepts, n_reform_twin},
 };
 const int SERIES_EDIT_TWIN_COUNT = int(sizeof SERIES_EDIT_TWINS / sizeof SERIES_EDIT_TWINS[0]);
 

@@ -120,6 +120,25 @@ ctx insert
 == ["abc1" [a 1] "12" %dir/file #{0135} "nonex" "1.5c" "bcd"]
 >> s: "ab" t: join s "c" reduce [s t join [a] [1 + 2] join "a" quote (1 + 2)]
 == ["ab" "abc" [a 3] "a(1 + 2)"]
+;; Blocks reduced and joined: those whose reduction runs no code (values, words naming
+;; values, lit-words, get-words, paths reading fields and items) through the twins, the
+;; others through the bodies; both give the same.
+>> i: 7 o: make object! [a: "x" b: [1 2] c: make object! [d: 4]] p: [5 6] f: func [] ["f"] ()
+>> reduce [rejoin ["a" i "b" i] rejoin [i "a"] rejoin [[a] i 'w] rejoin [%dir/ o/a] rejoin [o/b p/2 o/c/d] rejoin [#{01} 2]]
+== ["a7b7" "7a" [a 7 w] %dir/x [1 2 6 4] #{0132}]
+>> reduce [rejoin [] rejoin [none] rejoin [:f "x"] rejoin ["a" f] rejoin ["a" (i + 1)] rejoin [next "abc" o/b]]
+== [[] "none" {func []["f"]x} "af" "a8" "bc1 2"]
+>> r: rejoin [p] reduce [r same? r p]
+== [[5 6] false]
+>> reduce [ajoin ["a" i 'w] ajoin [] ajoin [o/b "c" f] reform ["a" i o/c/d] reform 12 reform [] reform ["a" f] join "a" ["b" i] join [x] [i o/a] join "a" [f]]
+== ["a7w" "" "1 2cf" "a 7 4" "12" "" "a f" "ab7" [x 7 "x"] "af"]
+>> reduce [error? try [rejoin ["a" no-such-word]] error? try [rejoin [o/zz]] error? try [rejoin [p/3]] error? try [ajoin [:no-such-word]]]
+** not-defined 'no-such-word' idx=2 len=2 root?=0 near: "a" no-such-word
+== [true true true true]
+>> form-saved: :form form: func [v] [copy "F"] reduce [rejoin [1 2] reform [1 2] join 1 [2]]
+== ["F2" "F" "F2"]
+>> form: :form-saved rejoin [1 2]
+== "12"
 >> series?: func [v] [false] join "abc" 1
 == "abc1"
 >> join [a] 1

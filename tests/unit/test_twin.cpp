@@ -188,7 +188,7 @@ TEST_F(Twins, ASecondEntryOfTheName) {
 TEST_F(Twins, BodiesThatCannotBeWatchedGetNoTwin) {
     const char* bodies[] = {
         "push: func [s v] [append s \"text\"]",  // a string's text could change under its cell
-        "push: func [s v] [x: append s v]",      // a set-word
+        "push: func [s v] [x: append s v]",      // a set-word of a word outside the function
         "push: func [s v] [insert s v]",         // not the native the twin stands for
         "push: func [s v] [append s no-such-word]",
     };
@@ -196,6 +196,23 @@ TEST_F(Twins, BodiesThatCannotBeWatchedGetNoTwin) {
         run(code);
         twins_install();
         EXPECT_FALSE(push()->has_twin) << code;
+    }
+}
+
+TEST_F(Twins, SetWordsOfTheFunctionsOwnWordsAreWatchedToo) {
+    const char* bodies[] = {
+        "push: func [s v] [s: append s v]",
+        "push: func [s v /local x] [x: append s v]",
+    };
+    for (const char* code : bodies) {
+        run(code);
+        twins_install();
+        EXPECT_TRUE(push()->has_twin) << code;
+        EXPECT_TRUE(twin_ran("b: reduce [] push b 1 b", "[1]")) << code;
+        // The set-word changed in a body shown to script code: the body runs.
+        push()->body_shown = 1;
+        series_cells(push()->body.series)[0] = make_word(T_SET_WORD, "y");
+        EXPECT_FALSE(twin_ran("push b 2", "[1 2]")) << code;
     }
 }
 
