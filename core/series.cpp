@@ -233,9 +233,12 @@ int32_t series_remove(Series* s, int32_t position, int32_t count) {
     if (count > s->length - position) count = s->length - position;
     size_t item = size_t(series_item_size(s));
     char* data = static_cast<char*>(s->data);
-    if (position == 0 && s->length - count >= HEAD_ADVANCE_MIN && !storage_is_inline(s)) {
-        // From the head of a long buffer: the data pointer moves past the items removed
-        // (cleared cells keep the collector from holding on to what they pointed at).
+    if (position < s->length - position - count && s->length - count >= HEAD_ADVANCE_MIN && !storage_is_inline(s)) {
+        // Nearer the head of a long buffer: the items before the removed ones (none from
+        // the head itself) move up over them, fewer than those after them, and the data
+        // pointer moves past the room left (cleared cells keep the collector from holding
+        // on to what they pointed at).
+        if (position > 0) std::memmove(data + size_t(count) * item, data, size_t(position) * item);
         if (s->kind == SK_CELLS) std::memset(data, 0, size_t(count) * item);
         s->data = data + size_t(count) * item;
         s->advanced = 1;

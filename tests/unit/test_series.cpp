@@ -2,7 +2,9 @@
 
 #include <gc/gc.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/series.h"
 
@@ -137,6 +139,56 @@ TEST(Series, RemovingFromTheHeadKeepsTheRest) {
         series_remove(s, 0, s->length - 10);  // too few left to move the pointer for
         first = next - 10;
         check("nearly all");
+    }
+}
+
+// Removals anywhere in a long buffer (those nearer its head move the items before them
+// instead of those after them) keep the other items in order, through a collection and
+// a regrowth; checked against a plain array after every step.
+TEST(Series, RemovingAnywhereKeepsTheOthersInOrder) {
+    struct Step {
+        int position;  // negative: counted from the tail
+        int count;
+    };
+    const Step steps[] = {{1, 1}, {1, 1},   {2, 5},  {10, 1}, {0, 3},   {-40, 2}, {200, 50},
+                          {1499, 1}, {-1, 1}, {5, 1000}, {1, 1}, {30, 400}, {3, 1}};
+    for (SeriesKind kind : {SK_BYTES, SK_CHARS, SK_CELLS}) {
+        Series* s = series_new(kind, 1);
+        std::vector<int> model;
+        for (int i = 0; i < 3000; ++i) {
+            model.push_back(kind == SK_CELLS ? i : i % 251);
+            if (kind == SK_CELLS) series_append_cell(s, make_string(std::to_string(i)));
+            else series_append_byte(s, uint8_t(i % 251));
+        }
+        auto check = [&](const char* what, int step) {
+            ASSERT_EQ(s->length, int32_t(model.size())) << what << " " << step << " kind " << int(kind);
+            for (int32_t k = 0; k < s->length; ++k) {
+                const int64_t got = kind == SK_CELLS ? std::stoll(std::string(value_text(series_cells(s)[k])))
+                                                     : int64_t(series_bytes(s)[k]);
+                ASSERT_EQ(got, model[size_t(k)]) << what << " " << step << " at " << k;
+            }
+            if (kind == SK_CHARS) {
+                EXPECT_TRUE(nul_terminated(s)) << what << " " << step;
+            } else if (kind == SK_CELLS) {
+                EXPECT_EQ(series_cells(s)[s->length].type, T_NONE) << what << " " << step;
+            }
+        };
+        int n = 0;
+        for (const Step& step : steps) {
+            const int position = step.position < 0 ? int(model.size()) + step.position : step.position;
+            series_remove(s, position, step.count);
+            model.erase(model.begin() + position, model.begin() + std::min(position + step.count, int(model.size())));
+            check("removed", n++);
+        }
+        GC_gcollect();
+        for (int k = 0; k < 20000; ++k) make_string("garbage that would reuse freed storage");
+        check("after a collection", n);
+        for (int i = 0; i < 4000; ++i) {  // grows: the room removed is given back
+            model.push_back(kind == SK_CELLS ? 5000 + i : 7);
+            if (kind == SK_CELLS) series_append_cell(s, make_string(std::to_string(5000 + i)));
+            else series_append_byte(s, 7);
+        }
+        check("regrown", n);
     }
 }
 
