@@ -201,11 +201,11 @@ struct Snapshot {
 };
 
 // Whether the body's word `name` resolves to the native of the table row `name`; an entry
-// "word=row" names a word that stands for another row's native (`empty?` for `tail?`).
+// "word row" names a word that stands for another row's native (`empty?` for `tail?`).
 bool names_native(const Snapshot& snap, const char* entry) {
-    const char* eq = std::strchr(entry, '=');
-    const Sym sym = intern(eq ? std::string_view(entry, size_t(eq - entry)) : std::string_view(entry));
-    const int row = native_table_find(eq ? eq + 1 : entry);
+    const char* space = std::strchr(entry, ' ');
+    const Sym sym = intern(space ? std::string_view(entry, size_t(space - entry)) : std::string_view(entry));
+    const int row = native_table_find(space ? space + 1 : entry);
     if (row < 0) return false;
     for (int i = 0; i < snap.word_count; ++i) {
         const WatchedWord& w = snap.words[i];

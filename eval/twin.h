@@ -27,7 +27,8 @@ namespace quarn {
 
 struct TwinRow {
     const char* name;                    // the script function's name in the root context
-    const char* const* natives;          // the natives its body calls, null-terminated
+    const char* const* natives;          // the natives its body calls, null-terminated ("word row"
+                                         // for a word naming another row's native)
     bool (*accepts)(const Value* slots);  // whether the twin handles these arguments
     NativeHandler handler;               // the twin: same slots as the function's call
 };

@@ -211,22 +211,6 @@ void n_last(Value* r, Value* a, int) {
         *r = make_none();
 }
 
-void n_pick(Value* r, Value* a, int) {
-    const Value& v = a[0];
-    *r = make_none();
-    if (is_plain_series(v.type)) {
-        int64_t n = pick_position(a[1]);
-        if (n >= 1 && n <= value_len(v)) *r = series_item(v, int32_t(v.index + n - 1));
-    } else if (v.type == T_IMAGE) {
-        int64_t n = pick_position(a[1]);
-        if (v.image && n >= 1 && n <= series_extent(v)) *r = series_item(v, int32_t(n - 1));
-    } else if (v.type == T_TUPLE || v.type == T_PAIR || v.type == T_TIME || v.type == T_DATE) {
-        int64_t n = pick_position(a[1]);
-        if (n >= 1 && (n <= 3 || v.type == T_TUPLE)) *r = scalar_part(v, n - 1);
-    } else if (v.type == T_OBJECT && a[1].type == T_WORD) {
-        if (const Value* field = ctx_find(v.context, a[1].word.sym)) *r = *field;
-    }
-}
 
 // poke value n data: stores data at position n; the data, or none when nothing changed.
 void n_poke(Value* r, Value* a, int) {
@@ -266,6 +250,23 @@ void n_poke(Value* r, Value* a, int) {
 }
 
 }  // namespace
+
+void n_pick(Value* r, Value* a, int) {
+    const Value& v = a[0];
+    *r = make_none();
+    if (is_plain_series(v.type)) {
+        int64_t n = pick_position(a[1]);
+        if (n >= 1 && n <= value_len(v)) *r = series_item(v, int32_t(v.index + n - 1));
+    } else if (v.type == T_IMAGE) {
+        int64_t n = pick_position(a[1]);
+        if (v.image && n >= 1 && n <= series_extent(v)) *r = series_item(v, int32_t(n - 1));
+    } else if (v.type == T_TUPLE || v.type == T_PAIR || v.type == T_TIME || v.type == T_DATE) {
+        int64_t n = pick_position(a[1]);
+        if (n >= 1 && (n <= 3 || v.type == T_TUPLE)) *r = scalar_part(v, n - 1);
+    } else if (v.type == T_OBJECT && a[1].type == T_WORD) {
+        if (const Value* field = ctx_find(v.context, a[1].word.sym)) *r = *field;
+    }
+}
 
 const NativeRow SERIES_NATIVES[] = {
     {"head", "series", n_head},

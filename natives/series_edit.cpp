@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/gc.h"
 #include "core/symbol.h"
+#include "eval/natives.h"
 #include "eval/twin.h"
 #include "natives/series.h"
 #include "text/mold.h"
@@ -354,8 +355,36 @@ void n_rejoin_twin(Value* r, Value* a, int) {
     Value slots[3] = {copy_or_form(series_cells(block.series)[0]), with_index(block, 1), make_none()};
     n_append_twin(r, slots, 3);
 }
-const char* const REJOIN_TWIN_NATIVES[] = {"if",   "empty?=tail?", "reduce", "return", "either", "series?", "first",
+const char* const REJOIN_TWIN_NATIVES[] = {"if",   "empty? tail?", "reduce", "return", "either", "series?", "first",
                                            "copy", "form",   "head",   "insert", "tail",   "next",    nullptr};
+
+// The twin of the boot scripts' `extract` (series width /index pos), whose body walks a
+// block, string or binary stepped by an integer width with `forskip`, inserting (/only)
+// at the tail of an empty copy the item `pick` gives at `pos` (1 by default) of each
+// record: for those series, a width of at least 1, and no loop limit (under one the walk
+// stops early).
+bool extract_twin_accepts(const Value* a) {
+    const int t = a[0].type;
+    return (t == T_BLOCK || t == T_STRING || t == T_BINARY) && a[1].type == T_INTEGER && a[1].integer >= 1 &&
+           (a[3].type == T_NONE || a[3].type == T_INTEGER) && loop_limit() == 0;
+}
+void n_extract_twin(Value* r, Value* a, int) {
+    const Value series = a[0];
+    const int64_t width = a[1].integer;
+    const Value pos = a[3].type == T_INTEGER ? a[3] : make_integer(1);
+    Value copy_slots[4] = {series, make_logic(true), make_integer(0), make_none()};
+    n_copy(r, copy_slots, 4);
+    Value tail_slots[3] = {*r, make_none(), make_logic(true)};
+    Value inserted;
+    for (int64_t at = series.index; at < series.series->length; at += width) {
+        Value pick_slots[2] = {with_index(series, int32_t(at)), pos};
+        n_pick(&tail_slots[1], pick_slots, 2);
+        n_append_twin(&inserted, tail_slots, 3);
+    }
+}
+const char* const EXTRACT_TWIN_NATIVES[] = {"if",       "not",    "all",     "number?", ">= greater-or-equal?", "any",
+                                            "copy",     "either", "integer?", "block?", "string?", "binary?",
+                                            "forskip",  "insert", "tail",    "pick",    nullptr};
 
 // The twin of `ajoin` (block), whose body is `head insert make string! 0 reduce block`,
 // for a block whose reduction runs no script code.
@@ -380,6 +409,7 @@ const TwinRow SERIES_EDIT_TWINS[] = {
     {"rejoin", REJOIN_TWIN_NATIVES, rejoin_twin_accepts, n_rejoin_twin},
     {"ajoin", AJOIN_TWIN_NATIVES, ajoin_twin_accepts, n_ajoin_twin},
     {"reform", REFORM_TWIN_NATIVES, reform_twin_accepts, n_reform_twin},
+    {"extract", EXTRACT_TWIN_NATIVES, extract_twin_accepts, n_extract_twin},
 };
 const int SERIES_EDIT_TWIN_COUNT = int(sizeof SERIES_EDIT_TWINS / sizeof SERIES_EDIT_TWINS[0]);
 

@@ -17,6 +17,13 @@
 == [2]
 >> extract [a 1 b 2] 2
 == [a b]
+;; Every record's item, by kind of series, position and start.
+>> reduce [extract/index [1 2 3 4 5] 2 2 extract "abcde" 2 extract #{0102030405} 2 extract next [1 2 3 4 5] 3]
+== [[2 4 none] "ace" #{313335} [2 5]]
+>> reduce [extract/index [1 2 3] 2 5 extract/index "abc" 1 0 extract tail [1 2] 1 extract [[a] [b]] 1 extract/index [1 2 3 4] 4 -1]
+== [[none none] "nonenonenone" [] [[a] [b]] [none]]
+>> b: [1 2 3 4] e: extract b 2 append e 9 reduce [b e]
+== [[1 2 3 4] [1 3 9]]
 >> replace "abcabc" "b" "X"
 == "aXcabc"
 >> replace/all "abcabc" "b" "X"
