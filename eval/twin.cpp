@@ -98,7 +98,8 @@ struct FoundGroup {
 
 }  // namespace
 
-constexpr int MAX_WATCHED = 32;  // buffers or words per body; a larger body gets no twin
+constexpr int MAX_WATCHED = 32;         // words per body; a larger body gets no twin
+constexpr int MAX_WATCHED_SERIES = 64;  // its blocks, parens and paths
 
 // Collected and scanned (the contexts it records stay, so no new one takes their address).
 struct Twin {
@@ -132,7 +133,7 @@ struct Twin {
 
 namespace {
 
-constexpr int MAX_TWINS = 8;
+constexpr int MAX_TWINS = 16;
 
 const TwinRow* registered[MAX_TWINS];
 int registered_count = 0;
@@ -157,7 +158,7 @@ bool plain_item(const Function* f, const Value& cell) {
 }
 
 struct Snapshot {
-    WatchedSeries series[MAX_WATCHED];
+    WatchedSeries series[MAX_WATCHED_SERIES];
     WatchedWord words[MAX_WATCHED];
     int series_count = 0;
     int word_count = 0;
@@ -182,7 +183,7 @@ struct Snapshot {
     bool take(const Function* f, Series* s, bool is_path) {
         for (int i = 0; i < series_count; ++i)
             if (series[i].series == s) return true;
-        if (series_count == MAX_WATCHED) return false;
+        if (series_count == MAX_WATCHED_SERIES) return false;
         WatchedSeries& w = series[series_count++];
         w.series = s;
         w.length = s->length;

@@ -275,15 +275,6 @@ int64_t run_find(const Value* a, const FindControls& c) {
     return c.tail || c.match ? at + len : at;
 }
 
-void n_find(Value* r, Value* a, int) {
-    *r = make_none();
-    if (!is_searched(a[0].type)) return;
-    FindControls c = read_controls(a, true);
-    int64_t at = run_find(a, c);
-    if (at < 0) return;
-    *r = a[0];
-    r->index = int32_t(at);
-}
 
 void n_select(Value* r, Value* a, int) {
     const Value& s = a[0];
@@ -348,6 +339,16 @@ void n_minimum_of(Value* r, Value* a, int) { extreme_of(r, a[0], -1); }
 void n_maximum_of(Value* r, Value* a, int) { extreme_of(r, a[0], 1); }
 
 }  // namespace
+
+void n_find(Value* r, Value* a, int) {
+    *r = make_none();
+    if (!is_searched(a[0].type)) return;
+    FindControls c = read_controls(a, true);
+    int64_t at = run_find(a, c);
+    if (at < 0) return;
+    *r = a[0];
+    r->index = int32_t(at);
+}
 
 const NativeRow FIND_NATIVES[] = {
     {"find", "series value /part range /only /case /any /with wild /skip size /match /tail /last /reverse", n_find},

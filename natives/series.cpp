@@ -82,9 +82,6 @@ void n_back(Value* r, Value* a, int) {
     int64_t i = a[0].index > extent ? extent : a[0].index;  // a stale index steps from the tail
     *r = at_index(a[0], i - 1);
 }
-void n_skip(Value* r, Value* a, int) {
-    *r = is_positional(a[0].type) ? at_index(a[0], int64_t(a[0].index) + arg_int32(a[1])) : a[0];
-}
 void n_at(Value* r, Value* a, int) {
     *r = is_positional(a[0].type) ? at_index(a[0], int64_t(arg_int32(a[1])) - 1) : a[0];
 }
@@ -250,6 +247,10 @@ void n_poke(Value* r, Value* a, int) {
 }
 
 }  // namespace
+
+void n_skip(Value* r, Value* a, int) {
+    *r = is_positional(a[0].type) ? at_index(a[0], int64_t(a[0].index) + arg_int32(a[1])) : a[0];
+}
 
 void n_pick(Value* r, Value* a, int) {
     const Value& v = a[0];

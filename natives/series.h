@@ -58,8 +58,11 @@ int32_t part_count(const Value& target, const Value& range);
 // The item at position i of a positional value's buffer (caller checks the bounds):
 // a char!, an integer! byte, a cell or a four-component pixel tuple.
 Value series_item(const Value& v, int32_t i);
-// The handler of `pick` (series index), for the twins that call it.
+// Handlers the twins call: `pick` (series index), `skip` (series offset) and `find`
+// (series value, then its refinements' slots: 15 in all).
 void n_pick(Value* r, Value* a, int);
+void n_skip(Value* r, Value* a, int);
+void n_find(Value* r, Value* a, int);
 
 // Row tables: navigation and item access (series.cpp), edits (series_edit.cpp), search
 // (find.cpp) and ordering (sort.cpp).

@@ -386,6 +386,78 @@ const char* const EXTRACT_TWIN_NATIVES[] = {"if",       "not",    "all",     "nu
                                             "copy",     "either", "integer?", "block?", "string?", "binary?",
                                             "forskip",  "insert", "tail",    "pick",    nullptr};
 
+// The twin of the boot scripts' `replace` (target search replace /all /case /tail), for a
+// string target, a string searched for and a string or char put in, neither of them held
+// in the target's buffer, and no loop limit: the body's steps for those, natives called as
+// it calls them.
+bool replace_twin_accepts(const Value* a) {
+    return a[0].type == T_STRING && a[1].type == T_STRING && (a[2].type == T_STRING || a[2].type == T_CHAR) &&
+           a[1].series != a[0].series && (a[2].type != T_STRING || a[2].series != a[0].series) && loop_limit() == 0;
+}
+void n_replace_twin(Value* r, Value* a, int) {
+    const Value target = a[0], search = a[1], replacement = a[2];
+    const bool every = is_true(a[3]), exact = is_true(a[4]), at_tail = is_true(a[5]);
+    const int32_t len = value_len(search);
+    auto find_from = [&](const Value& from) {
+        Value slots[15];
+        for (Value& v : slots) v = make_none();
+        slots[0] = from;
+        slots[1] = search;
+        if (exact) slots[5] = make_logic(true);
+        Value found;
+        n_find(&found, slots, 15);
+        return found;
+    };
+    auto insert_at = [](const Value& series, const Value& v) {
+        Value slots[7] = {series, v, make_none(), make_none(), make_none(), make_none(), make_none()};
+        Value after;
+        n_insert(&after, slots, 7);
+        return after;
+    };
+    auto skip_by = [](const Value& series, int64_t n) {
+        Value slots[2] = {series, make_integer(n)};
+        Value skipped;
+        n_skip(&skipped, slots, 2);
+        return skipped;
+    };
+    auto change_part = [](const Value& at, const Value& v, const Value& range) {
+        Value slots[7] = {at, v, make_logic(true), range, make_none(), make_none(), make_none()};
+        Value after;
+        n_change(&after, slots, 7);
+        return after;
+    };
+    *r = target;  // (either tail [target] [save-target]: the same while nothing changed)
+    if (len == 0) return;
+    Value pos = find_from(target);
+    if (pos.type == T_NONE) return;
+    if (every) {
+        // Every match: the items from the first on rebuilt into `out`, put back with one change.
+        const Value start = pos;
+        Value out = make_string("");
+        Value from = pos;
+        while (pos.type != T_NONE) {
+            // (`insert out copy/part from pos`: the text between, put in without the copy.)
+            series_insert_items(out.series, out.index, series_bytes(from.series) + from.index, pos.index - from.index);
+            out.index += pos.index - from.index;
+            out = insert_at(out, replacement);
+            from = skip_by(pos, len);
+            pos = find_from(from);
+        }
+        const Value whole = with_index(out, 0);
+        const int32_t size = value_len(whole);
+        insert_at(out, from);
+        change_part(start, whole, skip_by(start, value_len(start)));
+        if (at_tail) *r = skip_by(start, size);
+        return;
+    }
+    const Value after = change_part(pos, replacement, make_integer(len));
+    if (at_tail) *r = after;
+}
+const char* const REPLACE_TWIN_NATIVES[] = {
+    "if", "series?", "either", "string?", "any", "not", "tag?", "length?", "form", "bitset?", "block?",
+    "= equal?", "return", "same?", "head", "find", "make", "type?", "while", "insert", "copy", "skip",
+    "change", "break", nullptr};
+
 // The twin of `ajoin` (block), whose body is `head insert make string! 0 reduce block`,
 // for a block whose reduction runs no script code.
 bool ajoin_twin_accepts(const Value* a) { return a[0].type == T_BLOCK && reduces_plainly(a[0]); }
@@ -410,6 +482,7 @@ const TwinRow SERIES_EDIT_TWINS[] = {
     {"ajoin", AJOIN_TWIN_NATIVES, ajoin_twin_accepts, n_ajoin_twin},
     {"reform", REFORM_TWIN_NATIVES, reform_twin_accepts, n_reform_twin},
     {"extract", EXTRACT_TWIN_NATIVES, extract_twin_accepts, n_extract_twin},
+    {"replace", REPLACE_TWIN_NATIVES, replace_twin_accepts, n_replace_twin},
 };
 const int SERIES_EDIT_TWIN_COUNT = int(sizeof SERIES_EDIT_TWINS / sizeof SERIES_EDIT_TWINS[0]);
 

@@ -54,6 +54,14 @@
 == [(z b z) [z 1 z 2] "a^/b^/" [1 2 3]]
 >> t: copy "" repeat i 20000 [append t "ab^M^/"] reduce [length? deline t length? replace/all t "b" "" length? replace/all t "^/" "^/^/"]
 == [60000 40000 60000]
+;; Texts searched and put in from their index, matches that would overlap, a search
+;; longer than the target, letters of either case, /tail after one or every change.
+>> reduce [replace/all "aaaa" "aa" "b" replace/all "xy" "xyz" "" replace/all "abAB" next "xab" next "-+" replace "aXa" "x" #"-" replace/all/case "aAaA" "a" #"-"]
+== ["bb" "xy" "++" "a-a" "-A-A"]
+>> reduce [replace/tail "abcabc" "c" "" replace/tail "abc" "q" "" replace/all/tail "abab" "b" "XY" replace/all/case/tail "aAaA" "A" "" replace/all next "aaa" "a" "b"]
+== ["abc" "abc" "" "" "bb"]
+>> s: "abcabc" t: replace/all/tail s "b" "12" reduce [s t index? t same? head s head t]
+== ["a12ca12c" "c" 8 true]
 ;; A search or replacement in the target's own buffer sees the target change, match by
 ;; match; a series `change` leaves alone (a binary, a path) is returned unchanged.
 >> s: "abab" replace/all s "a" s
