@@ -229,7 +229,7 @@ namespace {
 // The value a path of plain reads names: object fields by word (`p/x`) and block items by
 // position (`pos/2`), nothing that calls a function on its way. Null for anything else, a
 // missing field or a position out of range included (the evaluator reports those).
-const Value* path_read(const Value& cell) {
+[[gnu::noinline]] const Value* path_read(const Value& cell) {
     const Series* p = cell.series;
     if (p->length < 2 || series_cells(p)[0].type != T_WORD) return nullptr;
     const Value* v = word_lookup_hinted(series_cells(p)[0]);
@@ -281,9 +281,10 @@ inline bool integer_operand(Value& cell, int64_t* out) {
 namespace {
 
 // The integer kinds an operand of `a op b` may be read from: an integer, a word naming
-// one, a paren of one integer operation, a path of plain reads.
-constexpr uint64_t INTEGER_KINDS =
-    uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN | uint64_t(1) << T_PATH;
+// one, a paren of one integer operation, a path of plain reads; and a char, for a
+// comparison of two chars.
+constexpr uint64_t INTEGER_KINDS = uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN |
+                                   uint64_t(1) << T_PATH | uint64_t(1) << T_CHAR;
 inline bool may_be_integer(const Value& v) { return (INTEGER_KINDS >> (v.type & 63)) & 1; }
 
 // The shape of `a op b` alone, from the items' kinds: most expressions that are not of it
@@ -315,21 +316,43 @@ inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t
     return apply_integer_infix(lookup_hinted_from(current_context, cells[p + 1]), a, b, pos, p, out);
 }
 
-// An operand read where its lookup hint holds: 1 with the integer, 0 for a value that is
-// not one, -1 for anything the general way must read.
+// An operand read where its lookup hint holds: 1 with the integer, 2 with a char's
+// code, 0 for a value that is neither, -1 for anything the general way must read.
 inline int hinted_integer_operand(const Value& cell, int64_t* out) {
     if (cell.type == T_INTEGER) {
         *out = cell.integer;
         return 1;
     }
-    if (cell.type != T_WORD) return -1;
+    if (cell.type != T_WORD) {
+        if (cell.type != T_CHAR) return -1;
+        *out = cell.ch;
+        return 2;
+    }
     const Context* start = cell.word.binding ? cell.word.binding : current_context;
     if (!start) return -1;
     const Value* v = lookup_by_hint(start, cell);
     if (!v) return -1;
-    if (v->type != T_INTEGER) return 0;
-    *out = v->integer;
-    return 1;
+    if (v->type == T_INTEGER) {
+        *out = v->integer;
+        return 1;
+    }
+    if (v->type != T_CHAR) return 0;
+    *out = v->ch;
+    return 2;
+}
+
+// `a op b` of two chars (read as `hinted_integer_operand` reads them), for the comparisons:
+// the same result as the comparison natives give.
+[[gnu::noinline]] bool char_infix(const Value* op_cell, int64_t a, int64_t b, int32_t& pos, int32_t p, Value* out) {
+    const Context* here = current_context;
+    const Value* op = here ? lookup_by_hint(here, *op_cell) : nullptr;
+    if (!op || op->type != T_NATIVE || !op->function->is_infix || op->function->linked_epoch != native_table_epoch)
+        return false;
+    const int r = fast_char_compare(native_fast_op(op->function), uint8_t(a), uint8_t(b));
+    if (r < 0) return false;
+    *out = make_logic(r != 0);
+    pos = p + 3;
+    return true;
 }
 
 }  // namespace
@@ -346,6 +369,8 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     if (right == 0) return false;
     const int left = right > 0 ? hinted_integer_operand(cells[p], &a) : -1;
     if (left == 0) return false;
+    if (left > 0 && left != right) return false;  // an integer and a char: the evaluator's
+    if (left == 2) return char_infix(cells + p + 1, a, b, pos, p, out);
     const Context* here = current_context;
     const Value* op = left > 0 && here ? lookup_by_hint(here, cells[p + 1]) : nullptr;
     // (A record whose row must be read again goes the general way too.)

@@ -54,3 +54,7 @@
 ;; Chars compare by their bytes, unsigned and case-sensitive, as infix operators too.
 >> reduce [#"a" = #"a" #"a" = #"A" #"a" <> #"A" #"a" < #"b" #"^(ff)" > #"a" #"^(80)" >= #"^(7f)" #"a" <= #"a" #"a" > #"B" #"a" = 97]
 == [true false true true true true true true false]
+>> c: #"e" d: #"^(e9)" n: 101 reduce [c = #"e" #"e" = c c < d d > c c = n n = c c <> 101 c = "e" either c = #"e" ["yes"] ["no"] error? try [#"a" + #"^A"]]
+== [true true true true false false true false "yes" true]
+>> t: 0 foreach ch "abcEeé" [if ch = #"e" [t: t + 1] if #"a" < ch [t: t + 10]] t
+== 51
