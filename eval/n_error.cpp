@@ -31,8 +31,9 @@ namespace {
 // The twin of the boot scripts' `attempt` (value), whose body is
 // `either error? set/any 'value try value [none] [get/any 'value]`: what `try` gives,
 // none for an error. When the block raised a break or return, the chosen branch does not
-// run and the body gives unset (the signal is left for the caller).
-bool attempt_twin_accepts(const Value*) { return true; }
+// run and the body gives unset (the signal is left for the caller). Not for a function
+// value: the body's `try value` calls it.
+bool attempt_twin_accepts(const Value* a) { return !is_any_function(a[0].type); }
 void n_attempt_twin(Value* result, Value* args, int) {
     Value tried = make_none();
     n_try(&tried, args, 1);

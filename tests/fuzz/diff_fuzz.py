@@ -97,8 +97,16 @@ class Program:
                                                      self.expr(d - 1, scope))
         if r < 0.96:
             return "first reduce [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
-        if r < 0.98:
+        if r < 0.975:
             return "apply :g [%s %s]" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
+        if r < 0.99:
+            # The library's joins, extract and replace, run by their native twins.
+            x, y = self.operand(d - 1, scope), self.operand(d - 1, scope)
+            return self.pick([
+                "rejoin [%s \"-\" %s]" % (x, y), "rejoin [o/x %s]" % x, "rejoin [blk %s]" % x,
+                "ajoin [%s %s]" % (x, y), "reform [%s o/y]" % x, "join \"s\" [%s %s]" % (x, y),
+                "extract blk 2", "extract/index blk 2 2", "extract form %s 2" % x,
+                "replace/all copy \"a1b1\" \"1\" form %s" % x, "replace/all/tail copy \"xAxa\" \"a\" \"-\""])
         return "(%s %s)" % (self.expr(d - 1, scope), self.expr(d - 1, scope))
 
     def operand(self, d, scope):
@@ -143,6 +151,7 @@ class Program:
             return self.pick([
                 "+: :subtract", "-: :add", "*: :add", "set '< :greater?", "either: :if",
                 "add: :multiply", "f: :negate", "f: func [n] [n * 2]", "g: :add",
+                "insert: func [s v] [s]", "form: :mold", "copy: func [v] [\"c\"]",
                 "unset 'a", "a: none", "a: \"x\"", "a: :add", "a: [1 2]", "n: 1.5",
                 "o: make object! [x: \"s\" y: 2 f: func [v] [v]]", "p: o",
                 "change body-of :f [a]", "insert body-of :rec [n: n + 1]",
@@ -191,7 +200,7 @@ class Program:
 
 
 # The words programs redefine, kept at the start of a batch and put back before each.
-CHANGED = "+ - * < either if add subtract f g"
+CHANGED = "+ - * < either if add subtract f g insert form copy"
 KEEP = "f: g: none changed-words: reduce [%s]" % " ".join(":" + w for w in CHANGED.split())
 RESTORE = "set [%s] changed-words" % CHANGED
 

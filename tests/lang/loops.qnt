@@ -63,6 +63,9 @@
 ;; attempt gives the block's value, none for an error, and passes break and return on.
 >> reduce [attempt [1 + 1] attempt [1 / 0] attempt [] type? attempt [()] attempt [attempt [1 / 0]]]
 == [2 none unset unset! none]
+;; A value that is not a block is what `try` makes of it: a function is called.
+>> reduce [attempt 5 attempt does [7] attempt "s" error? try [attempt func [] [1 / 0]]]
+== [5 7 "s" true]
 >> r: copy [] loop 3 [append r attempt [if 1 = length? r [break] length? r]] r
 == [0]
 >> catch [attempt [throw 3]]
