@@ -229,7 +229,7 @@ namespace {
 // The value a path of plain reads names: object fields by word (`p/x`) and block items by
 // position (`pos/2`), nothing that calls a function on its way. Null for anything else, a
 // missing field or a position out of range included (the evaluator reports those).
-[[gnu::noinline]] const Value* path_read(const Value& cell) {
+const Value* path_read(const Value& cell) {
     const Series* p = cell.series;
     if (p->length < 2 || series_cells(p)[0].type != T_WORD) return nullptr;
     const Value* v = word_lookup_hinted(series_cells(p)[0]);
@@ -281,8 +281,8 @@ inline bool integer_operand(Value& cell, int64_t* out) {
 namespace {
 
 // The integer kinds an operand of `a op b` may be read from: an integer, a word naming
-// one, a paren of one integer operation, a path of plain reads; and a char, for a
-// comparison of two chars.
+// one, a paren of one integer operation, a path of plain reads; and a char, which the
+// general way compares with another.
 constexpr uint64_t INTEGER_KINDS = uint64_t(1) << T_INTEGER | uint64_t(1) << T_WORD | uint64_t(1) << T_PAREN |
                                    uint64_t(1) << T_PATH | uint64_t(1) << T_CHAR;
 inline bool may_be_integer(const Value& v) { return (INTEGER_KINDS >> (v.type & 63)) & 1; }
@@ -305,6 +305,53 @@ inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t
     return true;
 }
 
+// A char operand of `a op b`: a char, or a word naming one where its lookup hint holds.
+inline bool char_operand(const Value& cell, uint8_t* out) {
+    const Value* v = &cell;
+    if (cell.type == T_WORD) {
+        const Context* start = cell.word.binding ? cell.word.binding : current_context;
+        v = start ? lookup_by_hint(start, cell) : nullptr;
+        if (!v) return false;
+    }
+    if (v->type != T_CHAR) return false;
+    *out = v->ch;
+    return true;
+}
+
+// Whether the operands of `a op b` at `p` may be chars (a char or a word each).
+inline bool may_be_char_infix(const Series* s, int32_t p) {
+    constexpr uint64_t KINDS = uint64_t(1) << T_CHAR | uint64_t(1) << T_WORD;
+    const Value* cells = series_cells(s);
+    return p + 2 < s->length && ((KINDS >> (cells[p + 2].type & 63)) & (KINDS >> (cells[p].type & 63)) & 1);
+}
+
+// `eval_char_infix` past the operands' kinds.
+[[gnu::noinline]] bool char_infix_looked_up(const Value& block, int32_t& pos, Value* out) {
+    const Series* s = block.series;
+    const int32_t p = pos;
+    const Value* cells = series_cells(s);
+    uint8_t a, b;
+    if (cells[p + 1].type != T_WORD || may_be_operator_at(s, p + 3) || !char_operand(cells[p + 2], &b) ||
+        !char_operand(cells[p], &a))
+        return false;
+    const Context* here = current_context;
+    const Value* op = here ? lookup_by_hint(here, cells[p + 1]) : nullptr;
+    if (!op || op->type != T_NATIVE || !op->function->is_infix || op->function->linked_epoch != native_table_epoch)
+        return false;
+    const int r = fast_char_compare(native_fast_op(op->function), a, b);
+    if (r < 0) return false;
+    *out = make_logic(r != 0);
+    pos = p + 3;
+    return true;
+}
+
+// `a op b` of two chars, a char value and a char or a word naming one, where the general
+// way for integers gives up: the comparison natives' result. The operands' kinds are
+// checked first, with no call and nothing to save.
+[[gnu::noinline]] bool eval_char_infix(const Value& block, int32_t& pos, Value* out) {
+    return may_be_char_infix(block.series, pos) && char_infix_looked_up(block, pos, out);
+}
+
 // The general way: any operand kind, words and the operator looked up in full.
 [[gnu::noinline]] bool integer_infix_looked_up(const Value& block, int32_t& pos, Value* out) {
     const int32_t p = pos;
@@ -312,47 +359,25 @@ inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t
     // The operands before the operator: an expression that gives up most often does so at
     // its right operand (`0 = remainder i 100`), before the operator is looked up.
     int64_t a, b;
-    if (!integer_operand(cells[p], &a) || !integer_operand(cells[p + 2], &b)) return false;
+    if (!integer_operand(cells[p], &a) || !integer_operand(cells[p + 2], &b)) return eval_char_infix(block, pos, out);
     return apply_integer_infix(lookup_hinted_from(current_context, cells[p + 1]), a, b, pos, p, out);
 }
 
-// An operand read where its lookup hint holds: 1 with the integer, 2 with a char's
-// code, 0 for a value that is neither, -1 for anything the general way must read.
+// An operand read where its lookup hint holds: 1 with the integer, 0 for a value that is
+// not one, -1 for anything the general way must read.
 inline int hinted_integer_operand(const Value& cell, int64_t* out) {
     if (cell.type == T_INTEGER) {
         *out = cell.integer;
         return 1;
     }
-    if (cell.type != T_WORD) {
-        if (cell.type != T_CHAR) return -1;
-        *out = cell.ch;
-        return 2;
-    }
+    if (cell.type != T_WORD) return -1;
     const Context* start = cell.word.binding ? cell.word.binding : current_context;
     if (!start) return -1;
     const Value* v = lookup_by_hint(start, cell);
     if (!v) return -1;
-    if (v->type == T_INTEGER) {
-        *out = v->integer;
-        return 1;
-    }
-    if (v->type != T_CHAR) return 0;
-    *out = v->ch;
-    return 2;
-}
-
-// `a op b` of two chars (read as `hinted_integer_operand` reads them), for the comparisons:
-// the same result as the comparison natives give.
-[[gnu::noinline]] bool char_infix(const Value* op_cell, int64_t a, int64_t b, int32_t& pos, int32_t p, Value* out) {
-    const Context* here = current_context;
-    const Value* op = here ? lookup_by_hint(here, *op_cell) : nullptr;
-    if (!op || op->type != T_NATIVE || !op->function->is_infix || op->function->linked_epoch != native_table_epoch)
-        return false;
-    const int r = fast_char_compare(native_fast_op(op->function), uint8_t(a), uint8_t(b));
-    if (r < 0) return false;
-    *out = make_logic(r != 0);
-    pos = p + 3;
-    return true;
+    if (v->type != T_INTEGER) return 0;
+    *out = v->integer;
+    return 1;
 }
 
 }  // namespace
@@ -367,10 +392,9 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
     int64_t a, b;
     const int right = hinted_integer_operand(cells[p + 2], &b);
     if (right == 0) return false;
+    if (right < 0 && cells[p + 2].type == T_CHAR) return eval_char_infix(block, pos, out);
     const int left = right > 0 ? hinted_integer_operand(cells[p], &a) : -1;
     if (left == 0) return false;
-    if (left > 0 && left != right) return false;  // an integer and a char: the evaluator's
-    if (left == 2) return char_infix(cells + p + 1, a, b, pos, p, out);
     const Context* here = current_context;
     const Value* op = left > 0 && here ? lookup_by_hint(here, cells[p + 1]) : nullptr;
     // (A record whose row must be read again goes the general way too.)
