@@ -14,6 +14,15 @@
 namespace quarn {
 
 SlotStack slot_stack = {nullptr, -1, 0};
+CallUnderWay* calls_under_way = nullptr;
+
+const Value* lookup_in_callers(const Value& word) {
+    if (word.word.binding) return nullptr;  // a bound word has its one place
+    for (const CallUnderWay* c = calls_under_way; c; c = c->outer)
+        if (c->caller_context)
+            if (const Value* slot = lookup_key(c->caller_context, word.word.canon)) return slot;
+    return nullptr;
+}
 
 namespace {
 
@@ -107,16 +116,20 @@ Value gather_make(Function* f, const Value& block, int32_t& pos) {
 
 // Puts a user function's frame back as it was before the call, however the call ends,
 // so an error caught inside an outer call of the same function leaves that call's
-// arguments intact.
+// arguments intact. While the call runs it is the innermost of the calls under way.
 struct FrameRestore {
     Context* frame;
     const Value* saved;
     int32_t count;
-    Context* context;
+    CallUnderWay call;
+    FrameRestore(Context* f, const Value* s, int32_t n) : frame(f), saved(s), count(n), call{current_context, calls_under_way} {
+        calls_under_way = &call;
+    }
     ~FrameRestore() {
         if (frame->count != count) ctx_truncate(frame, count);
         std::memcpy(static_cast<void*>(frame->values), saved, size_t(count) * sizeof(Value));
-        current_context = context;
+        current_context = call.caller_context;
+        calls_under_way = call.outer;
     }
 };
 
@@ -125,10 +138,12 @@ struct FrameRestore {
 struct FrameLend {
     Context* frame;
     ContextShape shape;
-    Context* context;
+    CallUnderWay call;
+    FrameLend(Context* f) : frame(f), shape(ctx_shape(f)), call{current_context, calls_under_way} { calls_under_way = &call; }
     ~FrameLend() {
         ctx_restore_shape(frame, shape);
-        current_context = context;
+        current_context = call.caller_context;
+        calls_under_way = call.outer;
     }
 };
 
@@ -181,9 +196,31 @@ struct NativeScope {
 Value run_lent(Function* f, Context* frame, Value* area) {
     for (int i = 0; i < f->slot_count; ++i)
         if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
-    FrameLend lend{frame, ctx_shape(frame), current_context};
+    FrameLend lend(frame);
     ctx_lend_values(frame, area);
     return finish_user_call(f, frame);
+}
+
+// A call whose twin runs in place of the body alone (eval/twin.h): the frame lent `area`
+// and made current as `run_lent` makes it, then the twin over the frame's first cells
+// when it stands in, else the body. Kept apart so other calls pay nothing for it.
+[[gnu::noinline]] Value run_lent_twin(Function* f, Context* frame, Value* area) {
+    const NativeHandler twin = twin_handler(f, area, f->slot_count);
+    if (!twin) return run_lent(f, frame, area);
+    for (int i = 0; i < f->slot_count; ++i)
+        if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
+    FrameLend lend(frame);
+    ctx_lend_values(frame, area);
+    if (eval_state.signal != SIGNAL_NONE) return make_unset();
+    if (!f->keeps_context) current_context = frame;
+    Value result = make_none();
+    twin(&result, frame->values, f->slot_count);
+    if (eval_state.signal == SIGNAL_RETURN && !f->passes_return) {
+        eval_state.signal = SIGNAL_NONE;
+        result = eval_state.return_value;
+        eval_state.return_value = make_none();
+    }
+    return result;
 }
 
 // Copies the current values of the entries after the slots into the area behind them.
@@ -215,9 +252,20 @@ inline int32_t gather_cells(const Function* f) {
 }
 
 // Calls `f` with the slots gathered into `cells` (of `reserved` cells).
+// A call of a function with a twin: the twin in place of the call, or in place of the
+// body with the frame lent; false when the call goes on as usual.
+[[gnu::noinline]] bool call_with_twin(Function* f, Value* cells, int count, int32_t reserved, Value* result) {
+    if (!f->twin_in_frame) return twin_call(f, cells, count, result);
+    if (eval_state.signal != SIGNAL_NONE || !lends_frame(f) || count < f->slot_count || f->frame->count > reserved)
+        return false;
+    copy_frame_rest(f, f->frame, cells);
+    *result = run_lent_twin(f, f->frame, cells);
+    return true;
+}
+
 inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
     Value result;
-    if (twin_call(f, cells, count, &result)) return result;
+    if (f->has_twin && call_with_twin(f, cells, count, reserved, &result)) return result;
     if (lends_frame(f) && count >= f->slot_count && f->frame->count <= reserved) {
         copy_frame_rest(f, f->frame, cells);
         return run_lent(f, f->frame, cells);
@@ -232,7 +280,7 @@ Value call_user(Function* f, Value* slots, int count) {
     const int32_t saved_count = frame->count;
     SlotFrame saved(saved_count);
     std::memcpy(static_cast<void*>(saved.cells), frame->values, size_t(saved_count) * sizeof(Value));
-    FrameRestore restore{frame, saved.cells, saved_count, current_context};
+    FrameRestore restore(frame, saved.cells, saved_count);
 
     auto store = [&](int slot, Sym name) {
         int32_t at = f->slot_pos ? f->slot_pos[slot] : -1;

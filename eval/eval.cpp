@@ -172,7 +172,7 @@ inline void note_trace(const Value& block, int32_t pos) {
     const int type = cell->type;
     if (type == T_WORD) {
         const Value* slot = word_lookup_hinted(*cell);
-        if (!slot) not_defined(*cell, s, pos);
+        if (!slot && !(slot = lookup_in_callers(*cell))) not_defined(*cell, s, pos);
         if (is_any_function(slot->type)) return gather_and_call(slot->function, block, pos);
         return *slot;
     }
@@ -182,7 +182,7 @@ inline void note_trace(const Value& block, int32_t pos) {
         case T_SET_WORD: return eval_set_word(s, pos - 1, block, pos);
         case T_GET_WORD: {
             const Value* slot = word_lookup(item);
-            if (!slot) raise_error("not-defined", sym_text(item.word.sym));
+            if (!slot && !(slot = lookup_in_callers(item))) raise_error("not-defined", sym_text(item.word.sym));
             return *slot;
         }
         case T_LIT_WORD: {
@@ -467,21 +467,39 @@ Value do_block(const Value& block, Context* ctx) {
     return result;
 }
 
-bool reduces_plainly(const Value& b) {
+namespace {
+
+// Where a word is found here, and whether a body run in `frame` finds it in the same
+// place (an unbound word is looked up from the frame there: when the frame's chain has
+// the name, the same entry must be the one found here; when not, the body's lookup
+// falls back to this call's context, as here).
+const Value* same_lookup(Value& word, const Context* frame) {
+    const Value* slot = word_lookup_hinted(word);
+    if (word.word.binding) return slot;
+    if (!slot) slot = lookup_in_callers(word);
+    const Value* in_body = frame ? lookup_key(frame, word.word.canon) : nullptr;
+    return in_body && in_body != slot ? nullptr : slot;
+}
+
+}  // namespace
+
+bool reduces_plainly(const Value& b, const Context* frame) {
     if (!is_any_block(b.type)) return false;
     Series* s = b.series;
     for (int32_t i = b.index < 0 ? 0 : b.index; i < s->length; ++i) {
         Value& item = series_cells(s)[i];
         switch (item.type) {
             case T_WORD: {
-                const Value* slot = word_lookup_hinted(item);
+                const Value* slot = same_lookup(item, frame);
                 if (!slot || is_any_function(slot->type)) return false;
                 break;
             }
             case T_GET_WORD:
-                if (!word_lookup(item)) return false;
+                if (!same_lookup(item, frame)) return false;
                 break;
             case T_PATH: {
+                Value& head = series_cells(item.series)[0];
+                if (item.series->length < 1 || (head.type == T_WORD && !same_lookup(head, frame))) return false;
                 const Value* v = path_read(item);
                 if (!v || is_any_function(v->type)) return false;
                 break;

@@ -38,6 +38,21 @@ struct EvalState {
 };
 extern EvalState eval_state;
 
+// The calls of user functions under way, innermost first: each records the context that
+// was current when it began (a call makes its own frame current for its body).
+struct CallUnderWay {
+    Context* caller_context;
+    CallUnderWay* outer;
+};
+extern CallUnderWay* calls_under_way;
+// Where an unbound word missing from the current context and its parents is found in the
+// contexts of the calls under way, innermost first: the value a function's caller gave
+// the word (a loop variable of the caller, say, read by a block the caller handed to a
+// library function such as `rejoin` or `for`). Null for a bound word, or when no caller
+// has the name either. Only reads fall back this way: a word missing everywhere is still
+// an error, and setting one still follows the setting rules.
+const Value* lookup_in_callers(const Value& word);
+
 Value eval_next(const Value& block, int32_t& pos);
 Value eval_expression(const Value& block, int32_t& pos);
 // `eval_expression` of an expression whose first item, at `pos`, is a word already found
@@ -129,8 +144,10 @@ Value reduce_block(const Value& value);
 // Whether `reduce_block` of the block! or paren! `b` runs no script code and raises no
 // error: every item from its index evaluates to itself, or is a word or a path of plain
 // reads (object fields, block items by position) that names a value other than a
-// function (a lit-word, a get-word naming anything).
-bool reduces_plainly(const Value& b);
+// function (a lit-word, a get-word naming anything). Also, every unbound word must find
+// here what it would find in a call's body whose frame is `frame` (the twin of a
+// function that reduces its argument runs in the caller's context).
+bool reduces_plainly(const Value& b, const Context* frame);
 
 // Stack guard: evaluation nested so deep that less than this much of the thread's stack
 // is left raises `stack-overflow`.

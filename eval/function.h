@@ -66,6 +66,9 @@ struct Function {
     uint8_t passes_return;
     // A native twin may stand in for calls of this function (eval/twin.h).
     uint8_t has_twin;
+    // The twin stands in for the body only, once the call has made its frame current
+    // (a twin that runs a caller's block, which must see what the body would see).
+    uint8_t twin_in_frame;
     // The body block has been handed to script code or rebound (`second`, `body-of`,
     // `bind` of an object holding the function, a run with a native it calls replaced):
     // from then on its cells may change in ways no one reports.

@@ -33,7 +33,7 @@ namespace {
 // none for an error. When the block raised a break or return, the chosen branch does not
 // run and the body gives unset (the signal is left for the caller). Not for a function
 // value: the body's `try value` calls it.
-bool attempt_twin_accepts(const Value* a) { return !is_any_function(a[0].type); }
+bool attempt_twin_accepts(const Function*, const Value* a) { return !is_any_function(a[0].type); }
 void n_attempt_twin(Value* result, Value* args, int) {
     Value tried = make_none();
     n_try(&tried, args, 1);
@@ -45,7 +45,8 @@ const char* const ATTEMPT_TWIN_NATIVES[] = {"either", "error?", "set", "try", "g
 }  // namespace
 
 const TwinRow ERROR_TWINS[] = {
-    {"attempt", ATTEMPT_TWIN_NATIVES, attempt_twin_accepts, n_attempt_twin},
+    // (In the frame: the block runs where the body's `try value` would run it.)
+    {"attempt", ATTEMPT_TWIN_NATIVES, attempt_twin_accepts, n_attempt_twin, true},
 };
 const int ERROR_TWIN_COUNT = int(sizeof ERROR_TWINS / sizeof ERROR_TWINS[0]);
 

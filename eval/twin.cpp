@@ -105,7 +105,7 @@ constexpr int MAX_WATCHED_SERIES = 64;  // its blocks, parens and paths
 struct Twin {
     // What the call path reads, first.
     Function* function;
-    bool (*accepts)(const Value* slots);  // the row's
+    bool (*accepts)(const Function* f, const Value* slots);  // the row's
     NativeHandler handler;                // the row's
     Series* body;
     int32_t body_index;
@@ -419,6 +419,7 @@ void link_twin(const TwinRow* row) {
     linked[linked_count++] = t;
     f->twin = t;
     f->has_twin = 1;
+    f->twin_in_frame = row->in_frame;
 }
 
 }  // namespace
@@ -434,6 +435,7 @@ void twin_register(const TwinRow* rows, int count) {
 void twins_install() {
     for (int i = 0; i < linked_count; ++i) {
         linked[i]->function->has_twin = 0;
+        linked[i]->function->twin_in_frame = 0;
         linked[i]->function->twin = nullptr;
     }
     linked_count = 0;
@@ -446,7 +448,7 @@ NativeHandler twin_handler(Function* f, Value* slots, int count) {
     Twin* t = twin_of(f);
     if (!t) return nullptr;
     // (The arguments first: a call the twin does not take needs no check of the body.)
-    if (count >= f->slot_count && t->accepts(slots) && unchanged(*t)) return t->handler;
+    if (count >= f->slot_count && t->accepts(f, slots) && unchanged(*t)) return t->handler;
     note_body_runs(f, *t);
     return nullptr;
 }

@@ -29,8 +29,13 @@ struct TwinRow {
     const char* name;                    // the script function's name in the root context
     const char* const* natives;          // the natives its body calls, null-terminated ("word row"
                                          // for a word naming another row's native)
-    bool (*accepts)(const Value* slots);  // whether the twin handles these arguments
-    NativeHandler handler;               // the twin: same slots as the function's call
+    // Whether the twin handles these arguments for this call of `f` (its frame tells
+    // where the body would look words up).
+    bool (*accepts)(const Function* f, const Value* slots);
+    NativeHandler handler;  // the twin: same slots as the function's call
+    // The twin runs in place of the body alone, with the frame lent and current as for
+    // the body (a twin that runs the caller's block); otherwise in place of the call.
+    bool in_frame = false;
 };
 
 // Registers twins (the array must outlive the run); natives modules call this at start-up.
@@ -47,7 +52,7 @@ NativeHandler twin_handler(Function* f, Value* slots, int count);
 // the body must run.
 inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
     // (With a signal raised while the arguments were gathered, the body would not run.)
-    if (!f->has_twin || eval_state.signal != SIGNAL_NONE) return false;
+    if (!f->has_twin || f->twin_in_frame || eval_state.signal != SIGNAL_NONE) return false;
     const NativeHandler handler = twin_handler(f, slots, count);
     if (!handler) return false;
     *result = make_none();

@@ -280,7 +280,7 @@ void n_shift(Value* r, Value* a, int) {
 // `head either only [insert/only tail series :value] [insert tail series :value]`: the
 // same three natives' work, for the targets whose insertion runs no script code (blocks,
 // parens, text and binaries; a port goes through the body).
-bool append_twin_accepts(const Value* a) {
+bool append_twin_accepts(const Function*, const Value* a) {
     const int t = a[0].type;
     return is_any_block(t) || is_text_target(t) || t == T_BINARY;
 }
@@ -309,8 +309,8 @@ const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", n
 // [:rest]`: a copy of the series (the form text of any other value) with the rest
 // inserted at its tail as `append` does, for a rest that is a block only when reducing it
 // runs no script code, and a value that is not an image.
-bool join_twin_accepts(const Value* a) {
-    return (a[1].type != T_BLOCK || reduces_plainly(a[1])) && a[0].type != T_IMAGE;
+bool join_twin_accepts(const Function* f, const Value* a) {
+    return (a[1].type != T_BLOCK || reduces_plainly(a[1], f->frame)) && a[0].type != T_IMAGE;
 }
 // `either series? :value [copy value] [form :value]`, for a value that is not an image.
 Value copy_or_form(const Value& value) {
@@ -341,8 +341,8 @@ const Value* first_reduced(const Value& b) {
 // empty result as it is, and otherwise joins its first value with the rest as `join`
 // does: for a block whose reduction runs no script code and whose first value is not an
 // image.
-bool rejoin_twin_accepts(const Value* a) {
-    if (a[0].type != T_BLOCK || !reduces_plainly(a[0])) return false;
+bool rejoin_twin_accepts(const Function* f, const Value* a) {
+    if (a[0].type != T_BLOCK || !reduces_plainly(a[0], f->frame)) return false;
     const Value* first = first_reduced(a[0]);
     return !first || first->type != T_IMAGE;
 }
@@ -363,7 +363,7 @@ const char* const REJOIN_TWIN_NATIVES[] = {"if",   "empty? tail?", "reduce", "re
 // at the tail of an empty copy the item `pick` gives at `pos` (1 by default) of each
 // record: for those series, a width of at least 1, and no loop limit (under one the walk
 // stops early).
-bool extract_twin_accepts(const Value* a) {
+bool extract_twin_accepts(const Function*, const Value* a) {
     const int t = a[0].type;
     return (t == T_BLOCK || t == T_STRING || t == T_BINARY) && a[1].type == T_INTEGER && a[1].integer >= 1 &&
            (a[3].type == T_NONE || a[3].type == T_INTEGER) && loop_limit() == 0;
@@ -390,7 +390,7 @@ const char* const EXTRACT_TWIN_NATIVES[] = {"if",       "not",    "all",     "nu
 // string target, a string searched for and a string or char put in, neither of them held
 // in the target's buffer, and no loop limit: the body's steps for those, natives called as
 // it calls them.
-bool replace_twin_accepts(const Value* a) {
+bool replace_twin_accepts(const Function*, const Value* a) {
     return a[0].type == T_STRING && a[1].type == T_STRING && (a[2].type == T_STRING || a[2].type == T_CHAR) &&
            a[1].series != a[0].series && (a[2].type != T_STRING || a[2].series != a[0].series) && loop_limit() == 0;
 }
@@ -460,7 +460,7 @@ const char* const REPLACE_TWIN_NATIVES[] = {
 
 // The twin of `ajoin` (block), whose body is `head insert make string! 0 reduce block`,
 // for a block whose reduction runs no script code.
-bool ajoin_twin_accepts(const Value* a) { return a[0].type == T_BLOCK && reduces_plainly(a[0]); }
+bool ajoin_twin_accepts(const Function* f, const Value* a) { return a[0].type == T_BLOCK && reduces_plainly(a[0], f->frame); }
 void n_ajoin_twin(Value* r, Value* a, int) {
     Value slots[3] = {make_string(""), reduce_block(a[0]), make_none()};
     n_append_twin(r, slots, 3);
@@ -469,7 +469,9 @@ const char* const AJOIN_TWIN_NATIVES[] = {"head", "insert", "make", "reduce", nu
 
 // The twin of `reform` (value), whose body is `form reduce :value`, for a value that is not
 // a block or paren, or one whose reduction runs no script code.
-bool reform_twin_accepts(const Value* a) { return !is_any_block(a[0].type) || reduces_plainly(a[0]); }
+bool reform_twin_accepts(const Function* f, const Value* a) {
+    return !is_any_block(a[0].type) || reduces_plainly(a[0], f->frame);
+}
 void n_reform_twin(Value* r, Value* a, int) { *r = mold_to_string(reduce_block(a[0]), false); }
 const char* const REFORM_TWIN_NATIVES[] = {"form", "reduce", nullptr};
 

@@ -135,6 +135,10 @@ ctx insert
 >> reduce [error? try [rejoin ["a" no-such-word]] error? try [rejoin [o/zz]] error? try [rejoin [p/3]] error? try [ajoin [:no-such-word]]]
 ** not-defined 'no-such-word' idx=2 len=2 root?=0 near: "a" no-such-word
 == [true true true true]
+;; A word the body would find in the function's own frame (rejoin's `block`) is read
+;; there, as the body reads it, twin or not.
+>> f: func [] [foreach block [1 2] [prin rejoin ["b" block] prin " "]] f  x: 100 g: func [] [foreach x [1 2] [prin rejoin ["x" x] prin " "]] g x
+bb block bb block x1 x2 == 2
 >> form-saved: :form form: func [v] [copy "F"] reduce [rejoin [1 2] reform [1 2] join 1 [2]]
 == ["F2" "F" "F2"]
 >> form: :form-saved rejoin [1 2]

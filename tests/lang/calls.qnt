@@ -54,3 +54,21 @@
 ;; return, across the many chunks of argument cells the levels take.
 >> r: copy []  w: func [n /local a b c d e f g h i j k l m o p q s t u v x y z a1 a2 a3 a4 a5 a6 a7 a8 a9 b1 b2 b3 b4 b5 b6] [a: n b6: n * 2 if n > 0 [w n - 1] append r a + b6 - (3 * n)  n]  w 600  reduce [length? r  unique r]
 == [601 [0]]
+;; A word a function set without declaring it (a loop variable) is read by the blocks the
+;; function hands to the library's functions, which run them inside calls of their own.
+>> f1: func [] [collect [foreach x [1 2] [keep rejoin ["<" x mold x ">"]]]] f1
+== ["<11>" "<22>"]
+>> f2: func [/local r] [r: copy [] foreach x [1 2] [for i 1 2 1 [append r x * i]] r] f2
+== [1 2 2 4]
+>> f3: func [/local r] [r: copy [] repeat n 2 [append/only r map-each y [1 2] [y * n]] r] f3
+== [[1 2] [2 4]]
+>> f4: does [foreach x [5 0] [print attempt [10 / x]]] f4
+2
+none
+>> f5: func [] [foreach x [1 2] [print reform ["x" x]]] f5
+x 1
+x 2
+;; A word no context and no caller has is still not defined.
+>> f6: func [] [rejoin [no-such-word mold 1]] error? try [f6]
+** not-defined 'no-such-word' idx=1 len=3 root?=0 near: no-such-word mold 1
+== true

@@ -17,7 +17,7 @@ namespace {
 int twin_calls = 0;
 
 // The twin of `push: func [s v] [append s v]` for blocks.
-bool push_accepts(const Value* a) { return a[0].type == T_BLOCK; }
+bool push_accepts(const Function*, const Value* a) { return a[0].type == T_BLOCK; }
 void push_twin(Value* r, Value* a, int) {
     ++twin_calls;
     series_append_cell(a[0].series, a[1]);
