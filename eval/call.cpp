@@ -252,10 +252,9 @@ inline int32_t gather_cells(const Function* f) {
 }
 
 // Calls `f` with the slots gathered into `cells` (of `reserved` cells).
-// A call of a function with a twin: the twin in place of the call, or in place of the
-// body with the frame lent; false when the call goes on as usual.
-[[gnu::noinline]] bool call_with_twin(Function* f, Value* cells, int count, int32_t reserved, Value* result) {
-    if (!f->twin_in_frame) return twin_call(f, cells, count, result);
+// A call of a function whose twin runs in place of its body, with the frame lent; false
+// when the call goes on as usual.
+[[gnu::noinline]] bool call_twin_in_frame(Function* f, Value* cells, int count, int32_t reserved, Value* result) {
     if (eval_state.signal != SIGNAL_NONE || !lends_frame(f) || count < f->slot_count || f->frame->count > reserved)
         return false;
     copy_frame_rest(f, f->frame, cells);
@@ -265,7 +264,9 @@ inline int32_t gather_cells(const Function* f) {
 
 inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
     Value result;
-    if (f->has_twin && call_with_twin(f, cells, count, reserved, &result)) return result;
+    if (f->has_twin && (twin_run(f, cells, count, &result) ||
+                        (f->twin_in_frame && call_twin_in_frame(f, cells, count, reserved, &result))))
+        return result;
     if (lends_frame(f) && count >= f->slot_count && f->frame->count <= reserved) {
         copy_frame_rest(f, f->frame, cells);
         return run_lent(f, f->frame, cells);

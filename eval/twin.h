@@ -49,15 +49,11 @@ void twins_install();
 // slots) now; null when the body must run.
 NativeHandler twin_handler(Function* f, Value* slots, int count);
 // Calls the twin of `f` over the gathered slots when one stands in for it now; false when
-// the body must run.
+// the body must run. (Not for a twin that runs in the frame: `twin_handler` serves the
+// call path, which lends the frame first.)
+bool twin_run(Function* f, Value* slots, int count, Value* result);
 inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
-    // (With a signal raised while the arguments were gathered, the body would not run.)
-    if (!f->has_twin || f->twin_in_frame || eval_state.signal != SIGNAL_NONE) return false;
-    const NativeHandler handler = twin_handler(f, slots, count);
-    if (!handler) return false;
-    *result = make_none();
-    handler(result, slots, count);
-    return true;
+    return f->has_twin && twin_run(f, slots, count, result);
 }
 
 // Before the body of a function with a twin runs other than through `twin_call` (applied
