@@ -251,7 +251,6 @@ inline int32_t gather_cells(const Function* f) {
     return lends_frame(f) ? f->frame->count : f->slot_count;
 }
 
-// Calls `f` with the slots gathered into `cells` (of `reserved` cells).
 // A call of a function whose twin runs in place of its body, with the frame lent; false
 // when the call goes on as usual.
 [[gnu::noinline]] bool call_twin_in_frame(Function* f, Value* cells, int count, int32_t reserved, Value* result) {
@@ -262,6 +261,7 @@ inline int32_t gather_cells(const Function* f) {
     return true;
 }
 
+// Calls `f` with the slots gathered into `cells` (of `reserved` cells).
 inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
     Value result;
     if (f->has_twin && (twin_run(f, cells, count, &result) ||
