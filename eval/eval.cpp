@@ -498,8 +498,10 @@ bool reduces_plainly(const Value& b, const Context* frame) {
                 if (!same_lookup(item, frame)) return false;
                 break;
             case T_PATH: {
+                // (`path_read` looks the head up as here: it must name what the body finds.)
+                if (item.series->length < 1) return false;
                 Value& head = series_cells(item.series)[0];
-                if (item.series->length < 1 || (head.type == T_WORD && !same_lookup(head, frame))) return false;
+                if (head.type == T_WORD && !same_lookup(head, frame)) return false;
                 const Value* v = path_read(item);
                 if (!v || is_any_function(v->type)) return false;
                 break;
