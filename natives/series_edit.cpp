@@ -308,14 +308,13 @@ const char* const APPEND_TWIN_NATIVES[] = {"head", "either", "insert", "tail", n
 // either series? :value [copy value] [form :value] either block? :rest [reduce rest]
 // [:rest]`: a copy of the series (the form text of any other value) with the rest
 // inserted at its tail as `append` does, for a rest that is a block only when reducing it
-// runs no script code, and a value that is not an image.
+// runs no script code.
 bool join_twin_accepts(const Function* f, const Value* a) {
-    return (a[1].type != T_BLOCK || reduces_plainly(a[1], f->frame)) && a[0].type != T_IMAGE;
+    return a[1].type != T_BLOCK || reduces_plainly(a[1], f->frame);
 }
-// `either series? :value [copy value] [form :value]`, for a value that is not an image.
+// `either series? :value [copy value] [form :value]`.
 Value copy_or_form(const Value& value) {
-    const int type = value.type;
-    if (is_any_string(type) || type == T_BINARY || type == T_BLOCK || type == T_PAREN) {  // series?
+    if (is_series(value.type)) {
         Value copy_slots[4] = {value, make_none(), make_none(), make_none()};
         Value copied;
         n_copy(&copied, copy_slots, 4);
@@ -330,21 +329,11 @@ void n_join_twin(Value* r, Value* a, int) {
 const char* const JOIN_TWIN_NATIVES[] = {"head",  "insert", "tail",  "either", "series?",
                                          "copy",  "form",   "block?", "reduce", nullptr};
 
-// The value the first item of a block that reduces plainly gives.
-const Value* first_reduced(const Value& b) {
-    if (b.index >= b.series->length) return nullptr;
-    const Value& item = series_cells(b.series)[b.index];
-    return item.type == T_WORD || item.type == T_GET_WORD ? word_lookup(item) : &item;
-}
-
 // The twin of the boot scripts' `rejoin` (block), whose body reduces the block, gives an
 // empty result as it is, and otherwise joins its first value with the rest as `join`
-// does: for a block whose reduction runs no script code and whose first value is not an
-// image.
+// does: for a block whose reduction runs no script code.
 bool rejoin_twin_accepts(const Function* f, const Value* a) {
-    if (a[0].type != T_BLOCK || !reduces_plainly(a[0], f->frame)) return false;
-    const Value* first = first_reduced(a[0]);
-    return !first || first->type != T_IMAGE;
+    return a[0].type == T_BLOCK && reduces_plainly(a[0], f->frame);
 }
 void n_rejoin_twin(Value* r, Value* a, int) {
     const Value block = reduce_block(a[0]);

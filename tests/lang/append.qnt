@@ -130,6 +130,9 @@ ctx insert
 == [[] "none" {func []["f"]x} "af" "a8" "bc1 2"]
 >> r: rejoin [p] reduce [r same? r p]
 == [[5 6] false]
+;; An image first is a series: copied, as the body copies it (a field path or a word).
+>> img: make image! 2x2 q: make object! [m: img] reduce [type? rejoin [q/m "a"] type? rejoin [img #{01}] type? join img "a"]
+== [image! image! image!]
 >> reduce [ajoin ["a" i 'w] ajoin [] ajoin [o/b "c" f] reform ["a" i o/c/d] reform 12 reform [] reform ["a" f] join "a" ["b" i] join [x] [i o/a] join "a" [f]]
 == ["a7w" "" "1 2cf" "a 7 4" "12" "" "a f" "ab7" [x 7 "x"] "af"]
 >> reduce [error? try [rejoin ["a" no-such-word]] error? try [rejoin [o/zz]] error? try [rejoin [p/3]] error? try [ajoin [:no-such-word]]]
