@@ -168,6 +168,17 @@ struct NativeScope {
     return result;
 }
 
+// What a call gives once its body (or a twin in its place) gave `result`: the value a
+// `return` in it stored, unless the function leaves that to its caller.
+[[gnu::always_inline]] inline Value returned(const Function* f, Value result) {
+    if (eval_state.signal == SIGNAL_RETURN && !f->passes_return) {
+        eval_state.signal = SIGNAL_NONE;
+        result = eval_state.return_value;
+        eval_state.return_value = make_none();
+    }
+    return result;
+}
+
 // Runs the body of a user function with its frame ready. Inlined into its callers, so a
 // call costs no layer of its own nor run_block's.
 [[gnu::always_inline]] inline Value finish_user_call(Function* f, Context* frame) {
@@ -177,13 +188,7 @@ struct NativeScope {
     // The caller's guard puts the current context back.
     if (!f->keeps_context) current_context = frame;
     const Value body = f->body;
-    Value result = is_any_block(body.type) ? run_expressions(body) : body;
-    if (eval_state.signal == SIGNAL_RETURN && !f->passes_return) {
-        eval_state.signal = SIGNAL_NONE;
-        result = eval_state.return_value;
-        eval_state.return_value = make_none();
-    }
-    return result;
+    return returned(f, is_any_block(body.type) ? run_expressions(body) : body);
 }
 
 // A frame whose slots lie at its first positions, in order (the usual case), is lent
@@ -193,9 +198,14 @@ struct NativeScope {
 //
 // run_lent runs the call with the frame lent `area`, whose first frame->count cells hold
 // the slots and then the current values of the other entries.
-Value run_lent(Function* f, Context* frame, Value* area) {
+// Operators among the arguments keep their words usable as infix.
+inline void note_infix_slots(const Function* f, const Context* frame, const Value* area) {
     for (int i = 0; i < f->slot_count; ++i)
         if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
+}
+
+Value run_lent(Function* f, Context* frame, Value* area) {
+    note_infix_slots(f, frame, area);
     FrameLend lend(frame);
     ctx_lend_values(frame, area);
     return finish_user_call(f, frame);
@@ -207,20 +217,15 @@ Value run_lent(Function* f, Context* frame, Value* area) {
 [[gnu::noinline]] Value run_lent_twin(Function* f, Context* frame, Value* area) {
     const NativeHandler twin = twin_handler(f, area, f->slot_count);
     if (!twin) return run_lent(f, frame, area);
-    for (int i = 0; i < f->slot_count; ++i)
-        if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
+    note_infix_slots(f, frame, area);
     FrameLend lend(frame);
     ctx_lend_values(frame, area);
+    // (As `finish_user_call`, with the twin for the body.)
     if (eval_state.signal != SIGNAL_NONE) return make_unset();
     if (!f->keeps_context) current_context = frame;
     Value result = make_none();
     twin(&result, frame->values, f->slot_count);
-    if (eval_state.signal == SIGNAL_RETURN && !f->passes_return) {
-        eval_state.signal = SIGNAL_NONE;
-        result = eval_state.return_value;
-        eval_state.return_value = make_none();
-    }
-    return result;
+    return returned(f, result);
 }
 
 // Copies the current values of the entries after the slots into the area behind them.
@@ -264,8 +269,8 @@ inline int32_t gather_cells(const Function* f) {
 // Calls `f` with the slots gathered into `cells` (of `reserved` cells).
 inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserved) {
     Value result;
-    if (f->has_twin && (twin_run(f, cells, count, &result) ||
-                        (f->twin_in_frame && call_twin_in_frame(f, cells, count, reserved, &result))))
+    if (f->has_twin && (f->twin_in_frame ? call_twin_in_frame(f, cells, count, reserved, &result)
+                                         : twin_run(f, cells, count, &result)))
         return result;
     if (lends_frame(f) && count >= f->slot_count && f->frame->count <= reserved) {
         copy_frame_rest(f, f->frame, cells);
@@ -275,7 +280,7 @@ inline Value call_gathered(Function* f, Value* cells, int count, int32_t reserve
 }
 
 Value call_user(Function* f, Value* slots, int count) {
-    twin_body_runs(f);  // (calls gathered from a block have passed through twin_call)
+    twin_body_runs(f);  // (calls gathered from a block have passed through their twin)
     if (lends_frame(f) && count >= f->slot_count) return call_user_lent(f, f->frame, slots);
     Context* frame = f->frame ? f->frame : ctx_new(current_context);
     const int32_t saved_count = frame->count;

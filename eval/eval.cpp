@@ -280,6 +280,12 @@ inline bool integer_operand(Value& cell, int64_t* out) {
 
 namespace {
 
+// The value a word names where its lookup hint holds; null otherwise.
+inline const Value* hinted_slot(const Value& word) {
+    const Context* start = word.word.binding ? word.word.binding : current_context;
+    return start ? lookup_by_hint(start, word) : nullptr;
+}
+
 // The integer kinds an operand of `a op b` may be read from: an integer, a word naming
 // one, a paren of one integer operation, a path of plain reads; and a char, which the
 // general way compares with another.
@@ -307,12 +313,8 @@ inline bool apply_integer_infix(const Value* slot, int64_t a, int64_t b, int32_t
 
 // A char operand of `a op b`: a char, or a word naming one where its lookup hint holds.
 inline bool char_operand(const Value& cell, uint8_t* out) {
-    const Value* v = &cell;
-    if (cell.type == T_WORD) {
-        const Context* start = cell.word.binding ? cell.word.binding : current_context;
-        v = start ? lookup_by_hint(start, cell) : nullptr;
-        if (!v) return false;
-    }
+    const Value* v = cell.type == T_WORD ? hinted_slot(cell) : &cell;
+    if (!v) return false;
     if (v->type != T_CHAR) return false;
     *out = v->ch;
     return true;
@@ -371,9 +373,7 @@ inline int hinted_integer_operand(const Value& cell, int64_t* out) {
         return 1;
     }
     if (cell.type != T_WORD) return -1;
-    const Context* start = cell.word.binding ? cell.word.binding : current_context;
-    if (!start) return -1;
-    const Value* v = lookup_by_hint(start, cell);
+    const Value* v = hinted_slot(cell);
     if (!v) return -1;
     if (v->type != T_INTEGER) return 0;
     *out = v->integer;
@@ -498,12 +498,10 @@ bool reduces_plainly(const Value& b, const Context* frame) {
                 if (!same_lookup(item, frame)) return false;
                 break;
             case T_PATH: {
-                // (`path_read` looks the head up as here: it must name what the body finds.)
-                if (item.series->length < 1) return false;
-                Value& head = series_cells(item.series)[0];
-                if (head.type == T_WORD && !same_lookup(head, frame)) return false;
+                // (A path read has a word at its head, looked up as here: it must name
+                // what the body finds.)
                 const Value* v = path_read(item);
-                if (!v || is_any_function(v->type)) return false;
+                if (!v || is_any_function(v->type) || !same_lookup(series_cells(item.series)[0], frame)) return false;
                 break;
             }
             case T_SET_WORD:

@@ -455,7 +455,7 @@ NativeHandler twin_handler(Function* f, Value* slots, int count) {
 
 bool twin_run(Function* f, Value* slots, int count, Value* result) {
     // (With a signal raised while the arguments were gathered, the body would not run.)
-    if (f->twin_in_frame || eval_state.signal != SIGNAL_NONE) return false;
+    if (eval_state.signal != SIGNAL_NONE) return false;
     const NativeHandler handler = twin_handler(f, slots, count);
     if (!handler) return false;
     *result = make_none();

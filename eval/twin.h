@@ -48,15 +48,12 @@ void twins_install();
 // The handler of the twin of `f` when it stands in for this call (over the gathered
 // slots) now; null when the body must run.
 NativeHandler twin_handler(Function* f, Value* slots, int count);
-// Calls the twin of `f` over the gathered slots when one stands in for it now; false when
-// the body must run. (Not for a twin that runs in the frame: `twin_handler` serves the
-// call path, which lends the frame first.)
+// Calls the twin of `f`, which has one that does not run in the frame, over the gathered
+// slots when it stands in for the call now; false when the body must run. (A twin that
+// runs in the frame is served by `twin_handler` once the call path has lent the frame.)
 bool twin_run(Function* f, Value* slots, int count, Value* result);
-inline bool twin_call(Function* f, Value* slots, int count, Value* result) {
-    return f->has_twin && twin_run(f, slots, count, result);
-}
 
-// Before the body of a function with a twin runs other than through `twin_call` (applied
+// Before the body of a function with a twin runs other than through `twin_run` (applied
 // to slots already gathered): a run with the natives it calls replaced may hand its blocks
 // to script code, so the body then counts as shown.
 void twin_body_runs_slow(Function* f);
