@@ -127,9 +127,9 @@ Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
     if (settrace_enabled()) settrace(word);
     const Sym sym = word.word.sym;
     Context* const binding = word.word.binding;
-    Value v;
-    if (!may_be_operator_at(block.series, pos + 1) || !eval_integer_infix(block, pos, &v))
-        v = eval_expression(block, pos);
+    // (The value is read as an argument is: a literal, a word naming a value or a single
+    // integer operation is taken without a layer of the evaluator.)
+    Value v = eval_operand(block, pos);
     if (is_any_function(v.type)) {
         name_on_assign(v, sym);
         note_infix_binding(sym, v);
