@@ -20,3 +20,9 @@
 == [3 3 3]
 >> p: make object! [q: 0] blk: bind [q: 5] p do blk q: 9 reduce [p/q q]
 == [5 9]
+>> v: 7 w: "s" f: func [a] [a * 2] o: make object! [p: 4] reduce [(x: 1) (x: v) (x: w) (x: f 3) (x: :f) (x: o/p) (x: v - 2)]
+== [1 7 "s" 6 func [a][a * 2] 4 5]
+>> k: func [] [x: only-in-m + 1] m: func [/local only-in-m] [only-in-m: 40 k] m
+== 41
+>> x: 5 x: #"a" x
+== #"a"
