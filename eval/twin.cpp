@@ -444,11 +444,24 @@ void twins_install() {
     for (int i = 0; i < registered_count; ++i) link_twin(registered[i]);
 }
 
+// Whether an argument is one of the body's own blocks: a call that changes it (`append
+// second :append [...]`) would see its body run on into what it added.
+[[gnu::noinline]] bool slots_hold_body(const Twin& t, const Value* slots, int count) {
+    for (int i = 0; i < count; ++i)
+        if (is_cell_series(slots[i].type))
+            for (int j = 0; j < t.series_count; ++j)
+                if (t.series[j].series == slots[i].series) return true;
+    return false;
+}
+
 NativeHandler twin_handler(Function* f, Value* slots, int count) {
     Twin* t = twin_of(f);
     if (!t) return nullptr;
-    // (The arguments first: a call the twin does not take needs no check of the body.)
-    if (count >= f->slot_count && t->accepts(f, slots) && unchanged(*t)) return t->handler;
+    // (The arguments first: a call the twin does not take needs no check of the body. Only
+    // a body shown to script code can be handed in as an argument.)
+    if (count >= f->slot_count && t->accepts(f, slots) && unchanged(*t) &&
+        !(f->body_shown && slots_hold_body(*t, slots, count)))
+        return t->handler;
     note_body_runs(f, *t);
     return nullptr;
 }

@@ -49,6 +49,9 @@ edited
 == [head either only [insert/only tail series :value] [insert tail series :value]]
 >> append [1] 2
 == [1 2]
+;; A call that appends to the body itself sees the body run on into what it added.
+>> body: second :append n: length? body r: append body [2 + 3] clear at body n + 1 reduce [r (length? body) = n append [1] 2]
+== [5 true [1 2]]
 >> native-tail: :tail  tail: func [s] [print "my tail" native-tail s]
 == func [s][print "my tail" native-tail s]
 >> append [1] 2
