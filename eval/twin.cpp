@@ -444,6 +444,8 @@ void twins_install() {
     for (int i = 0; i < registered_count; ++i) link_twin(registered[i]);
 }
 
+namespace {
+
 // Whether an argument is one of the body's own blocks: a call that changes it (`append
 // second :append [...]`) would see its body run on into what it added.
 [[gnu::noinline]] bool slots_hold_body(const Twin& t, const Value* slots, int count) {
@@ -453,6 +455,8 @@ void twins_install() {
                 if (t.series[j].series == slots[i].series) return true;
     return false;
 }
+
+}  // namespace
 
 NativeHandler twin_handler(Function* f, Value* slots, int count) {
     Twin* t = twin_of(f);
