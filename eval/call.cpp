@@ -179,14 +179,20 @@ struct NativeScope {
     return result;
 }
 
-// Runs the body of a user function with its frame ready. Inlined into its callers, so a
+// Runs the body of a user function with its frame ready, or `twin` in its place (a twin
+// that runs in the frame, over the frame's first cells). Inlined into its callers, so a
 // call costs no layer of its own nor run_block's.
-[[gnu::always_inline]] inline Value finish_user_call(Function* f, Context* frame) {
+[[gnu::always_inline]] inline Value finish_user_call(Function* f, Context* frame, NativeHandler twin = nullptr) {
     // A `break` or `return` raised while the arguments were gathered (`g return 1`) is
     // the caller's: the body does not run, and the signal is left for the caller.
     if (eval_state.signal != SIGNAL_NONE) return make_unset();
     // The caller's guard puts the current context back.
     if (!f->keeps_context) current_context = frame;
+    if (twin) {
+        Value result = make_none();
+        twin(&result, frame->values, f->slot_count);
+        return returned(f, result);
+    }
     const Value body = f->body;
     return returned(f, is_any_block(body.type) ? run_expressions(body) : body);
 }
@@ -204,28 +210,20 @@ inline void note_infix_slots(const Function* f, const Context* frame, const Valu
         if (area[i].type == T_NATIVE) note_infix_binding(frame->names[i].name, area[i]);
 }
 
-Value run_lent(Function* f, Context* frame, Value* area) {
+[[gnu::always_inline]] inline Value run_lent_with(Function* f, Context* frame, Value* area, NativeHandler twin) {
     note_infix_slots(f, frame, area);
     FrameLend lend(frame);
     ctx_lend_values(frame, area);
-    return finish_user_call(f, frame);
+    return finish_user_call(f, frame, twin);
 }
 
+Value run_lent(Function* f, Context* frame, Value* area) { return run_lent_with(f, frame, area, nullptr); }
+
 // A call whose twin runs in place of the body alone (eval/twin.h): the frame lent `area`
-// and made current as `run_lent` makes it, then the twin over the frame's first cells
-// when it stands in, else the body. Kept apart so other calls pay nothing for it.
+// and made current as `run_lent` makes it, then the twin when it stands in, else the
+// body. Kept apart so other calls pay nothing for it.
 [[gnu::noinline]] Value run_lent_twin(Function* f, Context* frame, Value* area) {
-    const NativeHandler twin = twin_handler(f, area, f->slot_count);
-    if (!twin) return run_lent(f, frame, area);
-    note_infix_slots(f, frame, area);
-    FrameLend lend(frame);
-    ctx_lend_values(frame, area);
-    // (As `finish_user_call`, with the twin for the body.)
-    if (eval_state.signal != SIGNAL_NONE) return make_unset();
-    if (!f->keeps_context) current_context = frame;
-    Value result = make_none();
-    twin(&result, frame->values, f->slot_count);
-    return returned(f, result);
+    return run_lent_with(f, frame, area, twin_handler(f, area, f->slot_count));
 }
 
 // Copies the current values of the entries after the slots into the area behind them.

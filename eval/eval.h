@@ -74,10 +74,9 @@ Value eval_path_operand(const Value& block, int32_t& pos);
 // `a op b` alone: two integers read directly (integer values, words naming integers, or
 // parens of such an operation) around an operator with an integer fast path, and nothing
 // after them that could carry the expression on. Computes it into `out` and moves past
-// it; false, having consumed nothing, for any other expression.
+// it; false, having consumed nothing, for any other expression. A comparison of two
+// chars (`c = #"e"`: chars, or words naming them) is computed the same way.
 bool eval_integer_infix(const Value& block, int32_t& pos, Value* out);
-// A comparison of two chars (`c = #"e"`: chars, or words naming them) is computed the
-// same way.
 // A block or paren that is just such an operation (`[i < n]`, `(i * i)`), computed into
 // `out` as running it would; false for any other block.
 inline bool eval_integer_block(const Value& b, Value* out) {

@@ -275,7 +275,6 @@ int64_t run_find(const Value* a, const FindControls& c) {
     return c.tail || c.match ? at + len : at;
 }
 
-
 void n_select(Value* r, Value* a, int) {
     const Value& s = a[0];
     *r = make_none();
