@@ -5,9 +5,11 @@
 // set. The result is the value of the last run, none when the body never ran.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/series.h"
 #include "eval/eval.h"
+#include "eval/function.h"
 #include "eval/natives.h"
 
 namespace quarn {
@@ -235,18 +237,129 @@ void n_forskip(Value* result, Value* args, int) {
     walk(result, args[0], args[1].type == T_INTEGER ? args[1].integer : 1, args[2]);
 }
 
+// ---- remove-each --------------------------------------------------------------------------
+
+namespace {
+
+// Values that refer to nothing: no series, context, function or record can be reached
+// through them.
+constexpr uint64_t PLAIN_SCALARS = uint64_t(1) << T_NONE | uint64_t(1) << T_LOGIC | uint64_t(1) << T_INTEGER |
+                                   uint64_t(1) << T_DECIMAL | uint64_t(1) << T_CHAR | uint64_t(1) << T_TUPLE |
+                                   uint64_t(1) << T_PAIR | uint64_t(1) << T_TIME | uint64_t(1) << T_DATE |
+                                   uint64_t(1) << T_MONEY;
+inline bool is_plain_scalar(const Value& v) { return v.type < 64 && (PLAIN_SCALARS >> v.type & 1); }
+
+// Natives that compute a value from their arguments alone: they run no script code and
+// reach nothing their arguments do not hold.
+bool computes_only(const Value& v) {
+    static const char* const NAMES[] = {
+        "add", "subtract", "multiply", "divide", "remainder", "power", "negate", "absolute",
+        "equal?", "not-equal?", "strict-equal?", "strict-not-equal?", "same?", "lesser?", "greater?",
+        "lesser-or-equal?", "greater-or-equal?", "and~", "or~", "xor~", "not", "even?", "odd?", "zero?",
+        "positive?", "negative?"};
+    if (v.type != T_NATIVE || v.function->is_routine) return false;
+    const NativeRow* row = native_table_row(v.function->native_index);
+    if (!row) return false;
+    for (const char* name : NAMES)
+        if (std::strcmp(row->name, name) == 0) return true;
+    return false;
+}
+
+// Whether running `body` (a block or paren, at most `depth` parens deep) can reach no
+// series at all: its items are plain scalars, parens of the same, and words that name
+// a plain scalar or a native of `computes_only`. Such a body stores nothing and calls
+// nothing that could: its words keep naming what they name now, but for a loop variable
+// that is only ever given plain scalars.
+bool reaches_no_series(const Series* body, int depth) {
+    const Value* cells = series_cells(body);
+    for (int32_t i = 0; i < body->length; ++i) {
+        const Value& item = cells[i];
+        if (is_plain_scalar(item)) continue;
+        if (item.type == T_PAREN) {
+            if (depth == 0 || !reaches_no_series(item.series, depth - 1)) return false;
+            continue;
+        }
+        if (item.type != T_WORD) return false;
+        const Value* slot = word_lookup(item);
+        if (!slot || !(is_plain_scalar(*slot) || computes_only(*slot))) return false;
+    }
+    return true;
+}
+
+// Whether every item of the block from `from` on is a plain scalar.
+bool holds_plain_scalars(const Series* s, int32_t from) {
+    const Value* cells = series_cells(s);
+    for (int32_t i = from; i < s->length; ++i)
+        if (!is_plain_scalar(cells[i])) return false;
+    return true;
+}
+
+// The items of a block kept by a remove-each whose body cannot see the block (nor
+// anything else): each is moved down once, to where the removals before it leave it,
+// instead of everything after a removed item moving at each removal. Between runs of
+// the body the block is not as the item-by-item way would leave it, which nothing can
+// tell; however the loop ends (an error in the body included), the items not yet reached
+// are moved down after the kept ones, so the block is then exactly as removing each item
+// in turn leaves it.
+class KeptItems {
+public:
+    KeptItems(Series* s, int32_t from) : s_(s), read_(from), write_(from), end_(s->length) {}
+    ~KeptItems() {
+        Value* cells = series_cells(s_);
+        const int32_t rest = end_ - read_;
+        if (write_ < read_) std::memmove(static_cast<void*>(cells + write_), cells + read_, size_t(rest) * sizeof(Value));
+        series_set_length(s_, write_ + rest);
+    }
+    KeptItems(const KeptItems&) = delete;
+    KeptItems& operator=(const KeptItems&) = delete;
+
+    bool more() const { return read_ < end_; }
+    const Value& item() const { return series_cells(s_)[read_]; }
+    void keep() {
+        Value* cells = series_cells(s_);
+        if (write_ != read_) cells[write_] = cells[read_];
+        ++write_;
+        ++read_;
+    }
+    void drop() { ++read_; }
+
+private:
+    Series* s_;
+    int32_t read_, write_, end_;
+};
+
+}  // namespace
+
 void n_remove_each(Value* result, Value* args, int) {
     Value word = args[0];
     const Value data = args[1], body = args[2];
     *result = data;
     if (data.type != T_BLOCK || !is_any_word(word.type)) return;
     int32_t pos = data.index < 0 ? 0 : data.index;
-    while (pos < data.series->length) {
-        set_loop_var(word, series_cells(data.series)[pos]);
+    Series* s = data.series;
+    if (pos < s->length && is_any_block(body.type) && body.series != s && !plain_evaluation() &&
+        holds_plain_scalars(s, pos)) {
+        set_loop_var(word, series_cells(s)[pos]);
+        if (reaches_no_series(body.series, 8)) {
+            KeptItems items(s, pos);
+            while (items.more()) {
+                set_loop_var(word, items.item());
+                const Value keep = eval_state.signal ? make_none() : do_block_here(body);
+                if (!eval_state.signal && is_true(keep)) {
+                    items.drop();
+                } else {
+                    items.keep();
+                }
+            }
+            return;
+        }
+    }
+    while (pos < s->length) {
+        set_loop_var(word, series_cells(s)[pos]);
         // After a break the remaining runs evaluate nothing and remove nothing.
         Value keep = eval_state.signal ? make_none() : do_block_here(body);
         if (!eval_state.signal && is_true(keep)) {
-            series_remove(data.series, pos, 1);
+            series_remove(s, pos, 1);
         } else {
             ++pos;
         }

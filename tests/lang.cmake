@@ -42,7 +42,7 @@ if(TARGET quarn-view)
   # evaluator's shortcuts left out (Q2_PLAIN_EVAL, eval/function.h): the general way must
   # print what the shortcuts print.
   foreach(name append arith branches calls compare errors_raise int_fast_paths loops makers
-               objects_layout robustness set_words)
+               objects_layout remove_each robustness set_words)
     add_test(NAME lang-plain/${name}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_lang_test.py
                      $<TARGET_FILE:quarn-view> ${CMAKE_CURRENT_SOURCE_DIR}/lang/${name}.qnt)
