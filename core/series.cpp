@@ -257,6 +257,25 @@ int32_t series_remove(Series* s, int32_t position, int32_t count) {
     return s->length;
 }
 
+void series_replace_items(Series* s, int32_t position, int32_t count, const void* items, int32_t n) {
+    position = std::clamp(position, 0, s->length);
+    count = std::clamp(count, 0, s->length - position);
+    const size_t item = size_t(series_item_size(s));
+    if (n != count) {
+        const int32_t tail = s->length - position - count;
+        const int64_t length = int64_t(s->length) - count + n;
+        if (n > count) series_reserve(s, length);  // (past the largest buffer: out-of-memory)
+        char* data = static_cast<char*>(s->data);
+        std::memmove(data + size_t(position + n) * item, data + size_t(position + count) * item, size_t(tail) * item);
+        // Cleared cells keep the collector from holding on to what they pointed at.
+        if (n < count && s->kind == SK_CELLS)
+            std::memset(static_cast<void*>(series_cells(s) + length), 0, size_t(count - n) * sizeof(Value));
+        s->length = int32_t(length);
+    }
+    if (n > 0) std::memcpy(static_cast<char*>(s->data) + size_t(position) * item, items, size_t(n) * item);
+    terminate(s);
+}
+
 void series_set_length(Series* s, int32_t length) {
     if (length < 0) length = 0;
     series_reserve(s, length);

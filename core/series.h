@@ -64,6 +64,10 @@ void series_insert_copies(Series* s, int32_t position, const void* items, int32_
 // Removes up to `count` items at `position`; returns the new length, or the position
 // when nothing was removed.
 int32_t series_remove(Series* s, int32_t position, int32_t count);
+// Replaces the `count` items at `position` (both clamped into the buffer) with `n` items
+// read from `items`, which must not point into the buffer: the items after them move once,
+// by the difference, and not at all when the counts are equal.
+void series_replace_items(Series* s, int32_t position, int32_t count, const void* items, int32_t n);
 // Sets the length (at most the capacity after reserving); writes the NUL for characters.
 void series_set_length(Series* s, int32_t length);
 // Gives the buffer `bytes` of storage, keeping the bytes it has (as far as they fit).

@@ -164,13 +164,24 @@ void n_change(Value* r, Value* a, int) {
     if (s.type == T_STRING) {
         Series* text = form_unit(a[1]);
         int32_t pos = std::min(s.index, s.series->length);
-        if (s.index < s.series->length) series_remove(s.series, pos, c);
-        if (text->length > 0 || a[1].type != T_BLOCK) r->index = insert_repeated(s.series, pos, text, 1);
+        if (text->length > 0 || a[1].type != T_BLOCK) {
+            // The changed characters and the new ones change places: what follows moves
+            // once, or not at all for a change of as many characters as it removes.
+            series_replace_items(s.series, pos, s.index < s.series->length ? c : 0, text->data, text->length);
+            r->index = pos + text->length;
+        } else if (s.index < s.series->length) {
+            series_remove(s.series, pos, c);
+        }
     } else if (is_any_block(s.type)) {
         int64_t times = dup_count(a[5], a[6]);
         if (times < 1) return;
         Series* unit = cell_unit(a[1], is_true(a[4]));
         const int32_t p = std::clamp(s.index, 0, s.series->length);
+        if (times == 1) {  // (the usual change: what follows moves once, if at all)
+            series_replace_items(s.series, p, c, unit->data, unit->length);
+            r->index = p + unit->length;
+            return;
+        }
         // Each copy replaces up to `c` of the items after the change point (the copies
         // before it go in ahead of them): together, up to c * times of those items, removed
         // at once; then the copies go in together. Their total size is checked first, so a

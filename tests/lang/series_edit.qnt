@@ -89,6 +89,28 @@
 == true
 >> b
 == [1 2 3]
+>> s: "abcdef" r: change at s 3 "X" reduce [s index? r]
+== ["abXdef" 4]
+>> s: "abcdef" r: change/part at s 2 "XYZ" 4 reduce [s index? r]
+== ["aXYZf" 5]
+>> s: "abc" r: change tail s "XY" reduce [s index? r]
+== ["abcXY" 6]
+>> s: "abc" r: change s [1 "x" #"y"] reduce [s index? r]
+== ["1xybc" 4]
+>> b: [1 2 3 4] r: change next b 'x reduce [b index? r]
+== [[1 x 3 4] 3]
+>> b: [1 2 3 4] r: change/part next b [x y z] 2 reduce [b index? r]
+== [[1 x y z 4] 5]
+>> b: [1 2 3 4] r: change/part b [x] 3 reduce [b index? r]
+== [[x 4] 2]
+>> b: [1 2 3] r: change next b [] reduce [b index? r]
+== [[1 3] 2]
+>> b: [1 2 3] r: change b b reduce [b index? r]
+== [[1 2 3 2 3] 4]
+>> b: [1 2 3] r: change/only tail b [x] reduce [b index? r]
+== [[1 2 3 [x]] 5]
+>> s: copy "" repeat i 300000 [append s "ab"] t: s forall t [t: change t "-"] reduce [length? s copy/part s 6]
+== [600000 "-b-b-b"]
 >> f: %abc change f "x" f
 == %abc
 >> s: "abcxdef" remove/part s find s "x" s

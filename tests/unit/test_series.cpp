@@ -3,6 +3,7 @@
 #include <gc/gc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,42 @@ TEST(Series, RemovedCellsAreCleared) {
     EXPECT_EQ(s->length, 2);
     EXPECT_EQ(series_cells(s)[2].type, T_NONE);
     EXPECT_EQ(series_cells(s)[3].type, T_NONE);
+}
+
+TEST(Series, ReplaceRules) {
+    struct Case { int32_t position, count; const char* items; const char* result; };
+    const Case cases[] = {
+        {1, 2, "XY", "aXYde"},      // as many as removed: in place
+        {1, 2, "X", "aXde"},        // fewer: the rest moves up
+        {1, 1, "XYZ", "aXYZcde"},   // more: the rest moves down
+        {0, 5, "", ""},
+        {3, 10, "Q", "abcQ"},       // count cut to what is there
+        {5, 1, "Z", "abcdeZ"},      // at the end: appended
+        {9, 1, "Z", "abcdeZ"},      // position beyond the length taken as the end
+        {-2, 1, "Z", "Zbcde"},      // negative position taken as 0
+        {2, 0, "XY", "abXYcde"},    // nothing removed: inserted
+        {2, -3, "X", "abXcde"},
+    };
+    for (const auto& c : cases) {
+        Series* s = chars("abcde");
+        series_replace_items(s, c.position, c.count, c.items, int32_t(std::strlen(c.items)));
+        EXPECT_EQ(text_of(s), c.result) << c.position << "," << c.count << "," << c.items;
+        EXPECT_TRUE(nul_terminated(s));
+    }
+    // Growing past the capacity, and cells cleared behind a shorter result.
+    Series* t = chars("ab");
+    std::string big(1000, 'x');
+    series_replace_items(t, 1, 0, big.data(), int32_t(big.size()));
+    EXPECT_EQ(text_of(t), "a" + big + "b");
+    Series* b = series_new(SK_CELLS, 4);
+    for (int i = 0; i < 4; ++i) series_append_cell(b, make_string("x"));
+    const Value one = make_integer(1);
+    series_replace_items(b, 0, 3, &one, 1);
+    ASSERT_EQ(b->length, 2);
+    EXPECT_EQ(series_cells(b)[0].type, T_INTEGER);
+    EXPECT_EQ(series_cells(b)[1].type, T_STRING);
+    EXPECT_EQ(series_cells(b)[2].type, T_NONE);
+    EXPECT_EQ(series_cells(b)[3].type, T_NONE);
 }
 
 // A long buffer consumed from its head (a queue) keeps every item it still holds: through
