@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/series.h"
 #include "eval/eval.h"
@@ -241,22 +242,31 @@ void n_forskip(Value* result, Value* args, int) {
 
 namespace {
 
-// Values that refer to nothing: no series, context, function or record can be reached
-// through them.
-constexpr uint64_t PLAIN_SCALARS = uint64_t(1) << T_NONE | uint64_t(1) << T_LOGIC | uint64_t(1) << T_INTEGER |
-                                   uint64_t(1) << T_DECIMAL | uint64_t(1) << T_CHAR | uint64_t(1) << T_TUPLE |
-                                   uint64_t(1) << T_PAIR | uint64_t(1) << T_TIME | uint64_t(1) << T_DATE |
-                                   uint64_t(1) << T_MONEY;
-inline bool is_plain_scalar(const Value& v) { return v.type < 64 && (PLAIN_SCALARS >> v.type & 1); }
+// Values through which no block can be reached: scalars, texts and binaries (their
+// buffers hold bytes, not values), bitsets, and words (only natives that look words up,
+// which `reads_only` leaves out, would go through their bindings).
+constexpr uint64_t bits_of(std::initializer_list<int> types) {
+    uint64_t bits = 0;
+    for (int t : types) bits |= uint64_t(1) << t;
+    return bits;
+}
+constexpr uint64_t CLOSED_VALUES =
+    bits_of({T_NONE, T_LOGIC, T_INTEGER, T_DECIMAL, T_CHAR, T_TUPLE, T_PAIR, T_TIME, T_DATE, T_MONEY, T_STRING,
+             T_BINARY, T_FILE, T_URL, T_EMAIL, T_ISSUE, T_TAG, T_BITSET, T_WORD, T_SET_WORD, T_GET_WORD,
+             T_LIT_WORD, T_REFINEMENT});
+inline bool is_closed(const Value& v) { return v.type < 64 && (CLOSED_VALUES >> v.type & 1); }
 
-// Natives that compute a value from their arguments alone: they run no script code and
-// reach nothing their arguments do not hold.
-bool computes_only(const Value& v) {
+// Natives that compute a value from their arguments alone: they store nothing, look no
+// word up, and run no code but blocks handed to them (`if`, `any`), which are then
+// checked like the rest of the body.
+bool reads_only(const Value& v) {
     static const char* const NAMES[] = {
-        "add", "subtract", "multiply", "divide", "remainder", "power", "negate", "absolute",
+        "add", "subtract", "multiply", "divide", "remainder", "power", "negate", "absolute", "max", "min",
         "equal?", "not-equal?", "strict-equal?", "strict-not-equal?", "same?", "lesser?", "greater?",
         "lesser-or-equal?", "greater-or-equal?", "and~", "or~", "xor~", "not", "even?", "odd?", "zero?",
-        "positive?", "negative?"};
+        "positive?", "negative?", "none?", "integer?", "decimal?", "string?", "char?", "logic?", "word?",
+        "block?", "type?", "empty?", "tail?", "head?", "index?", "length?", "first", "second", "last",
+        "pick", "find", "if", "either", "any", "all"};
     if (v.type != T_NATIVE || v.function->is_routine) return false;
     const NativeRow* row = native_table_row(v.function->native_index);
     if (!row) return false;
@@ -265,32 +275,54 @@ bool computes_only(const Value& v) {
     return false;
 }
 
-// Whether running `body` (a block or paren, at most `depth` parens deep) can reach no
-// series at all: its items are plain scalars, parens of the same, and words that name
-// a plain scalar or a native of `computes_only`. Such a body stores nothing and calls
-// nothing that could: its words keep naming what they name now, but for a loop variable
-// that is only ever given plain scalars.
-bool reaches_no_series(const Series* body, int depth) {
+// Whether a word of the body names, now, a value that keeps the block out of reach.
+bool names_closed(const Value& word) {
+    const Value* slot = word_lookup(word);
+    return slot && (is_closed(*slot) || reads_only(*slot));
+}
+
+// Whether running `body` (a block or paren, its own blocks at most `depth` deep) can
+// never reach `data`, the block a remove-each walks, given items that are all
+// `is_closed`: its items are closed values, blocks and parens of the same (other than
+// `data` itself), words and get-words naming a
+// closed value or a `reads_only` native, and paths of such a word and words or
+// integers. Such a body stores nothing (it holds no set-word and calls nothing that
+// could), so its words go on naming what they name now, but for the loop variable,
+// which is only ever given the block's closed items.
+bool keeps_out(const Series* body, const Series* data, int depth) {
     const Value* cells = series_cells(body);
     for (int32_t i = 0; i < body->length; ++i) {
         const Value& item = cells[i];
-        if (is_plain_scalar(item)) continue;
-        if (item.type == T_PAREN) {
-            if (depth == 0 || !reaches_no_series(item.series, depth - 1)) return false;
-            continue;
+        switch (item.type) {
+            case T_WORD:
+            case T_GET_WORD:
+                if (!names_closed(item)) return false;
+                break;
+            case T_BLOCK:
+            case T_PAREN:
+                if (item.series == data || depth == 0 || !keeps_out(item.series, data, depth - 1)) return false;
+                break;
+            case T_PATH: {
+                const Series* p = item.series;
+                if (p->length == 0 || series_cells(p)[0].type != T_WORD || !names_closed(series_cells(p)[0]))
+                    return false;
+                for (int32_t k = 1; k < p->length; ++k)
+                    if (series_cells(p)[k].type != T_WORD && series_cells(p)[k].type != T_INTEGER) return false;
+                break;
+            }
+            case T_SET_WORD: return false;
+            default:
+                if (!is_closed(item)) return false;
         }
-        if (item.type != T_WORD) return false;
-        const Value* slot = word_lookup(item);
-        if (!slot || !(is_plain_scalar(*slot) || computes_only(*slot))) return false;
     }
     return true;
 }
 
-// Whether every item of the block from `from` on is a plain scalar.
-bool holds_plain_scalars(const Series* s, int32_t from) {
+// Whether every item of the block from `from` on is `is_closed`.
+bool holds_closed_values(const Series* s, int32_t from) {
     const Value* cells = series_cells(s);
     for (int32_t i = from; i < s->length; ++i)
-        if (!is_plain_scalar(cells[i])) return false;
+        if (!is_closed(cells[i])) return false;
     return true;
 }
 
@@ -338,9 +370,9 @@ void n_remove_each(Value* result, Value* args, int) {
     int32_t pos = data.index < 0 ? 0 : data.index;
     Series* s = data.series;
     if (pos < s->length && is_any_block(body.type) && body.series != s && !plain_evaluation() &&
-        holds_plain_scalars(s, pos)) {
+        holds_closed_values(s, pos)) {
         set_loop_var(word, series_cells(s)[pos]);
-        if (reaches_no_series(body.series, 8)) {
+        if (keeps_out(body.series, s, 8)) {
             KeptItems items(s, pos);
             while (items.more()) {
                 set_loop_var(word, items.item());

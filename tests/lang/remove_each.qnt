@@ -24,6 +24,22 @@
 == [[5 7 1] 1]
 >> b: [1 2 3 4 5 6] remove-each x b [0 = remainder x 3] b
 == [1 2 4 5]
+;; Texts, words and bitsets as items; natives that only read, with refinements and
+;; the blocks `if`, `either`, `any` and `all` run.
+>> b: ["a" "" "bc" "" "d"] remove-each s b [empty? s] b
+== ["a" "bc" "d"]
+>> digits: charset "0123456789" b: ["a1" "bb" "2c" "dd"] remove-each s b [find s digits] b
+== ["bb" "dd"]
+>> b: ["ab" "ba" "abc" "c"] remove-each s b [find/match s "ab"] b
+== ["ba" "c"]
+>> b: ["a.txt" "b.qn" "c.txt" %d.txt] remove-each f b [find/last f ".txt"] b
+== ["b.qn" %d.txt]
+>> b: [x "y" 3 #"z" y] remove-each v b [any [word? v all [string? v v = "y"]]] b
+== [3 #"z"]
+>> b: ["abc" "de" "fghi"] remove-each s b [either 2 < length? s [s/1 = #"a"] [true]] b
+== ["fghi"]
+>> b: [1 2 3 4 5 6] remove-each x b [if x > 2 [even? x]] b
+== [1 2 3 5]
 ;; An error part-way: the items removed before it are gone, the rest are all there.
 >> b: [1 2 3 4 5 6] attempt [remove-each x b [either x < 4 [odd? x] [x / 0]]] b
 == [2 4 5 6]
@@ -42,6 +58,12 @@
 == [[1 2 3]]
 >> b: [1 2 3 4] same: b remove-each x b [odd? x] reduce [same length? b]
 == [[2 4] 2]
+>> b: ["a" "b" "c"] remove-each s b compose/only [2 < length? (b)] b
+== ["b" "c"]
+>> b: ["a" "b" "c"] n: b remove-each s b [2 < length? n] b
+== ["b" "c"]
+>> b: ["a" "bb" "c"] remove-each s b [append s "!" 2 < length? s] b
+== ["a!" "c!"]
 ;; A body that is the block itself.
 >> b: [1 2 3] remove-each x b b b
 == []
