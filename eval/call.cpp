@@ -492,7 +492,17 @@ QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& b
 
 }  // namespace
 
-Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
+Value gather_one(Function* f, const Value& block, int32_t& pos) {
+    eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
+    SlotFrame frame(1);
+    frame.cells[0] = pos < block.series->length ? eval_operand(block, pos) : make_unset();
+    NativeScope scope(f);
+    Value result = make_none();
+    f->handler(&result, frame.cells, 1);
+    return result;
+}
+
+Value gather_and_call_any(Function* f, const Value& block, int32_t& pos) {
     if (f->is_native && !f->is_routine) {
         const FastOp kind = native_fast_op(f);
         if (kind >= FAST_IF) {

@@ -43,6 +43,10 @@
 == [[1 none none true none none none none none] /q]
 >> m/p/p 1 2 3
 == [1 true 3 none none none none none none]
+;; A path naming a refinement a native does not have: the name is dropped with the call,
+;; never handed on to the next call.
+>> x: copy [] loop 2 [z: second/only [1 2] append x [3 4] n: length?/part "abc" r: m 1] reduce [z x n r]
+== [2 [3 4 3 4] 3 [1 none none none none none none none none]]
 >> reduce [m/R 1 2]
 == [[1 none none none none none none none none] 2]
 >> m/s 1 (10 + 1)
