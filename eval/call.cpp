@@ -492,13 +492,16 @@ QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& b
 
 }  // namespace
 
-Value gather_one(Function* f, const Value& block, int32_t& pos) {
+Value gather_simple(Function* f, const Value& block, int32_t& pos) {
     eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
-    SlotFrame frame(1);
-    frame.cells[0] = pos < block.series->length ? eval_operand(block, pos) : make_unset();
+    const int n = f->simple_args;
+    SlotFrame frame(n);
+    Value* slots = frame.cells;
+    slots[0] = take_arg(ARG_EVALUATED, block, pos);
+    if (n == 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
     NativeScope scope(f);
     Value result = make_none();
-    f->handler(&result, frame.cells, 1);
+    f->handler(&result, slots, n);
     return result;
 }
 

@@ -125,8 +125,11 @@ FastOp native_relink(Function* f) {
     const bool linked = f->is_native && unsigned(f->native_index) < unsigned(native_rows_count);
     f->fast_op = linked ? row_fast_ops[size_t(f->native_index)] : uint8_t(FAST_NONE);
     f->handler = linked ? native_rows[f->native_index].handler : nullptr;
-    f->one_arg_native = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE && f->arg_count == 1 &&
-                        f->slot_count == 1 && f->arg_kinds[0] == ARG_EVALUATED;
+    const bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
+                        f->refine_count == 0 && (f->arg_count == 1 || f->arg_count == 2) &&
+                        f->slot_count == f->arg_count && f->arg_kinds[0] == ARG_EVALUATED &&
+                        f->arg_kinds[f->arg_count - 1] == ARG_EVALUATED;
+    f->simple_args = simple ? uint8_t(f->arg_count) : 0;
     f->linked_epoch = native_table_epoch;
     return FastOp(f->fast_op);
 }

@@ -73,10 +73,11 @@ struct Function {
     // `bind` of an object holding the function, a run with a native it calls replaced):
     // from then on its cells may change in ways no one reports.
     uint8_t body_shown;
-    // A native of one evaluated argument and no refinements whose row has a handler and no
-    // fast path: its calls gather that argument and call the handler, nothing else. Valid,
-    // like the row's handler, while `linked_epoch` is `native_table_epoch`.
-    uint8_t one_arg_native;
+    // For a native of one or two evaluated arguments and no refinements whose row has a
+    // handler and no fast path, their number: its calls gather them and call the handler,
+    // nothing else. 0 for any other record. Valid, like the row's handler, while
+    // `linked_epoch` is `native_table_epoch`.
+    uint8_t simple_args;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
 
@@ -227,13 +228,13 @@ inline void note_infix_binding(Sym name, const Value& v);
 
 // ---- calls -------------------------------------------------------------------------------
 
-// Gathers the arguments of `f` from the block at pos and calls it: `gather_one` for the
-// commonest native (`one_arg_native`), told apart here so that its calls pay for no other
+// Gathers the arguments of `f` from the block at pos and calls it: `gather_simple` for the
+// commonest natives (`simple_args`), told apart here so that their calls pay for no other
 // kind's checks, `gather_and_call_any` for everything else.
-Value gather_one(Function* f, const Value& block, int32_t& pos);
+Value gather_simple(Function* f, const Value& block, int32_t& pos);
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos);
 inline Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    if (f->one_arg_native && f->linked_epoch == native_table_epoch) return gather_one(f, block, pos);
+    if (f->simple_args && f->linked_epoch == native_table_epoch) return gather_simple(f, block, pos);
     return gather_and_call_any(f, block, pos);
 }
 // Runs a call with already gathered slots.
