@@ -492,13 +492,35 @@ QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& b
 
 }  // namespace
 
+namespace {
+
+// `gather_simple` of a native that has refinements.
+[[gnu::always_inline]] inline Value gather_simple_refined(Function* f, const Value& block, int32_t& pos) {
+    if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);  // named in a path
+    const int n = f->simple_args & ~SIMPLE_REFINED;
+    SlotFrame frame(f->slot_count);
+    Value* slots = frame.cells;
+    slots[0] = take_arg(ARG_EVALUATED, block, pos);
+    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
+    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
+    if (refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
+    NativeScope scope(f);
+    Value result = make_none();
+    f->handler(&result, slots, call_slot_count(f));
+    return result;
+}
+
+}  // namespace
+
 Value gather_simple(Function* f, const Value& block, int32_t& pos) {
+    if (f->simple_args & SIMPLE_REFINED) return gather_simple_refined(f, block, pos);
     eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
     const int n = f->simple_args;
     SlotFrame frame(n);
     Value* slots = frame.cells;
     slots[0] = take_arg(ARG_EVALUATED, block, pos);
-    if (n == 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
+    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
+    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
     NativeScope scope(f);
     Value result = make_none();
     f->handler(&result, slots, n);

@@ -125,11 +125,10 @@ FastOp native_relink(Function* f) {
     const bool linked = f->is_native && unsigned(f->native_index) < unsigned(native_rows_count);
     f->fast_op = linked ? row_fast_ops[size_t(f->native_index)] : uint8_t(FAST_NONE);
     f->handler = linked ? native_rows[f->native_index].handler : nullptr;
-    const bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
-                        f->refine_count == 0 && (f->arg_count == 1 || f->arg_count == 2) &&
-                        f->slot_count == f->arg_count && f->arg_kinds[0] == ARG_EVALUATED &&
-                        f->arg_kinds[f->arg_count - 1] == ARG_EVALUATED;
-    f->simple_args = simple ? uint8_t(f->arg_count) : 0;
+    bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
+                  f->arg_count >= 1 && f->arg_count <= 3 && f->slot_count <= MAX_CALL_SLOTS;
+    for (int i = 0; simple && i < f->arg_count; ++i) simple = f->arg_kinds[i] == ARG_EVALUATED;
+    f->simple_args = simple ? uint8_t(f->arg_count | (f->refine_count > 0 ? SIMPLE_REFINED : 0)) : 0;
     f->linked_epoch = native_table_epoch;
     return FastOp(f->fast_op);
 }

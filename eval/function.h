@@ -42,6 +42,8 @@ using NativeHandler = void (*)(Value* result, Value* args, int count);
 
 struct Twin;  // eval/twin.cpp
 
+constexpr uint8_t SIMPLE_REFINED = 0x80;  // in `simple_args`
+
 struct Function {
     int32_t refs;
     Sym name;            // first word it was assigned to, or its table row; 0 until set
@@ -73,10 +75,11 @@ struct Function {
     // `bind` of an object holding the function, a run with a native it calls replaced):
     // from then on its cells may change in ways no one reports.
     uint8_t body_shown;
-    // For a native of one or two evaluated arguments and no refinements whose row has a
-    // handler and no fast path, their number: its calls gather them and call the handler,
-    // nothing else. 0 for any other record. Valid, like the row's handler, while
-    // `linked_epoch` is `native_table_epoch`.
+    // For a native of one to three arguments, all evaluated, whose row has a handler and
+    // no fast path, their number, with SIMPLE_REFINED added when it has refinements: a
+    // call that names none of its refinements in a path gathers the arguments (and any
+    // refinements written after them) and calls the handler, nothing else. 0 for any other
+    // record. Valid, like the row's handler, while `linked_epoch` is `native_table_epoch`.
     uint8_t simple_args;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine

@@ -47,6 +47,10 @@
 ;; never handed on to the next call.
 >> x: copy [] loop 2 [z: second/only [1 2] append x [3 4] n: length?/part "abc" r: m 1] reduce [z x n r]
 == [2 [3 4 3 4] 3 [1 none none none none none none none none]]
+;; A native's refinements named in a path or written after its arguments, at its first
+;; call and at later ones.
+>> s: "abcd" r: copy [] loop 2 [append r reduce [copy s /part 2 find s "b" /tail copy/part s 3 find/tail s "c" copy s]] r
+== ["ab" "cd" "abc" "d" "abcd" "ab" "cd" "abc" "d" "abcd"]
 >> reduce [m/R 1 2]
 == [[1 none none none none none none none none] 2]
 >> m/s 1 (10 + 1)
