@@ -510,9 +510,30 @@ namespace {
     return result;
 }
 
+// `gather_simple` of a user function: its arguments gathered into cells for its whole
+// frame, which are then lent to the frame, as `gather_and_call_any` does for any function
+// whose frame can be lent.
+[[gnu::always_inline]] inline Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
+    Context* frame = f->frame;
+    const int32_t reserved = frame->count;
+    if (eval_state.pending_count > 0 || f->has_twin || reserved < f->slot_count)
+        return gather_and_call_any(f, block, pos);
+    const int n = f->simple_args & ~SIMPLE_USER;
+    SlotFrame cells(reserved);
+    Value* slots = cells.cells;
+    slots[0] = take_arg(ARG_EVALUATED, block, pos);
+    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
+    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
+    // (Evaluating the arguments may have added entries to the frame.)
+    if (frame->count > reserved) return call_function(f, slots, n);
+    copy_frame_rest(f, frame, slots);
+    return run_lent(f, frame, slots);
+}
+
 }  // namespace
 
 Value gather_simple(Function* f, const Value& block, int32_t& pos) {
+    if (f->simple_args & SIMPLE_USER) return gather_simple_user(f, block, pos);
     if (f->simple_args & SIMPLE_REFINED) return gather_simple_refined(f, block, pos);
     eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
     const int n = f->simple_args;

@@ -247,6 +247,12 @@ Function* make_function(const Value& spec, const Value& body) {
     f->slots_in_frame_order = !plain_evaluation();
     for (int i = 0; i < f->slot_count; ++i)
         if (f->slot_pos[i] != i) f->slots_in_frame_order = 0;
+    bool simple = f->slots_in_frame_order && f->refine_count == 0 && f->arg_count >= 1 && f->arg_count <= 3;
+    for (int i = 0; simple && i < f->arg_count; ++i) simple = f->arg_kinds[i] == ARG_EVALUATED;
+    if (simple) {
+        f->simple_args = uint8_t(f->arg_count | SIMPLE_USER);
+        f->linked_epoch = native_table_epoch;
+    }
     if (is_cell_series(body.type)) bind_found(body.series, frame);
     return f;
 }

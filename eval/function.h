@@ -43,6 +43,7 @@ using NativeHandler = void (*)(Value* result, Value* args, int count);
 struct Twin;  // eval/twin.cpp
 
 constexpr uint8_t SIMPLE_REFINED = 0x80;  // in `simple_args`
+constexpr uint8_t SIMPLE_USER = 0x40;
 
 struct Function {
     int32_t refs;
@@ -78,8 +79,11 @@ struct Function {
     // For a native of one to three arguments, all evaluated, whose row has a handler and
     // no fast path, their number, with SIMPLE_REFINED added when it has refinements: a
     // call that names none of its refinements in a path gathers the arguments (and any
-    // refinements written after them) and calls the handler, nothing else. 0 for any other
-    // record. Valid, like the row's handler, while `linked_epoch` is `native_table_epoch`.
+    // refinements written after them) and calls the handler, nothing else. For a user
+    // function of one to three evaluated arguments, no refinements and its slots in frame
+    // order, their number with SIMPLE_USER added: a call gathers them into the cells its
+    // frame is lent. 0 for any other record. Valid while `linked_epoch` is
+    // `native_table_epoch`.
     uint8_t simple_args;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine

@@ -47,6 +47,11 @@
 ;; never handed on to the next call.
 >> x: copy [] loop 2 [z: second/only [1 2] append x [3 4] n: length?/part "abc" r: m 1] reduce [z x n r]
 == [2 [3 4 3 4] 3 [1 none none none none none none none none]]
+;; A function's frame that gains an entry while the function's own argument is evaluated.
+>> f: func [a] [a] reduce [f (set bind to word! "extra" first second :f 5) f 6 f 7]
+== [5 6 7]
+>> g: func [a b] [reduce [a b]] g 1 (set bind to word! "more" first second :g 2)
+== [1 2]
 ;; A native's refinements named in a path or written after its arguments, at its first
 ;; call and at later ones.
 >> s: "abcd" r: copy [] loop 2 [append r reduce [copy s /part 2 find s "b" /tail copy/part s 3 find/tail s "c" copy s]] r
