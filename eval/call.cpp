@@ -306,7 +306,7 @@ Value call_user(Function* f, Value* slots, int count) {
 
 }  // namespace
 
-Value* slot_stack_spill(int32_t n, bool* own) {
+[[gnu::cold]] Value* slot_stack_spill(int32_t n, bool* own) {
     if (n + SLOT_HEADROOM > SLOT_CHUNK_CELLS) {
         *own = true;
         return gc_new_array<Value>(size_t(n) + SLOT_HEADROOM);
@@ -494,15 +494,26 @@ QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& b
 
 namespace {
 
+// The `n` (1 to 3) evaluated arguments of a short-way call into `slots`: written out in an
+// optimised build; a loop in an unoptimised one, whose frames would otherwise hold a copy
+// of the gathering per argument (and deep recursion runs through them).
+[[gnu::always_inline]] inline void gather_evaluated(Value* slots, int n, const Value& block, int32_t& pos) {
+#ifdef __OPTIMIZE__
+    slots[0] = take_arg(ARG_EVALUATED, block, pos);
+    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
+    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
+#else
+    for (int i = 0; i < n; ++i) slots[i] = take_arg(ARG_EVALUATED, block, pos);
+#endif
+}
+
 // `gather_simple` of a native that has refinements.
-[[gnu::always_inline]] inline Value gather_simple_refined(Function* f, const Value& block, int32_t& pos) {
+QUARN_NATIVE_GATHER Value gather_simple_refined(Function* f, const Value& block, int32_t& pos) {
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);  // named in a path
     const int n = f->simple_args & ~SIMPLE_REFINED;
     SlotFrame frame(f->slot_count);
     Value* slots = frame.cells;
-    slots[0] = take_arg(ARG_EVALUATED, block, pos);
-    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
-    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
+    gather_evaluated(slots, n, block, pos);
     if (refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
     NativeScope scope(f);
     Value result = make_none();
@@ -513,7 +524,7 @@ namespace {
 // `gather_simple` of a user function: its arguments gathered into cells for its whole
 // frame, which are then lent to the frame, as `gather_and_call_any` does for any function
 // whose frame can be lent.
-[[gnu::always_inline]] inline Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
+QUARN_NATIVE_GATHER Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
     Context* frame = f->frame;
     const int32_t reserved = frame->count;
     if (eval_state.pending_count > 0 || f->has_twin || reserved < f->slot_count)
@@ -521,13 +532,24 @@ namespace {
     const int n = f->simple_args & ~SIMPLE_USER;
     SlotFrame cells(reserved);
     Value* slots = cells.cells;
-    slots[0] = take_arg(ARG_EVALUATED, block, pos);
-    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
-    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
+    gather_evaluated(slots, n, block, pos);
     // (Evaluating the arguments may have added entries to the frame.)
     if (frame->count > reserved) return call_function(f, slots, n);
     copy_frame_rest(f, frame, slots);
     return run_lent(f, frame, slots);
+}
+
+// `gather_simple` of a native that has no refinements.
+QUARN_NATIVE_GATHER Value gather_simple_native(Function* f, const Value& block, int32_t& pos) {
+    eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
+    const int n = f->simple_args;
+    SlotFrame frame(n);
+    Value* slots = frame.cells;
+    gather_evaluated(slots, n, block, pos);
+    NativeScope scope(f);
+    Value result = make_none();
+    f->handler(&result, slots, n);
+    return result;
 }
 
 }  // namespace
@@ -535,17 +557,7 @@ namespace {
 Value gather_simple(Function* f, const Value& block, int32_t& pos) {
     if (f->simple_args & SIMPLE_USER) return gather_simple_user(f, block, pos);
     if (f->simple_args & SIMPLE_REFINED) return gather_simple_refined(f, block, pos);
-    eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
-    const int n = f->simple_args;
-    SlotFrame frame(n);
-    Value* slots = frame.cells;
-    slots[0] = take_arg(ARG_EVALUATED, block, pos);
-    if (n >= 2) slots[1] = take_arg(ARG_EVALUATED, block, pos);
-    if (n == 3) slots[2] = take_arg(ARG_EVALUATED, block, pos);
-    NativeScope scope(f);
-    Value result = make_none();
-    f->handler(&result, slots, n);
-    return result;
+    return gather_simple_native(f, block, pos);
 }
 
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos) {
