@@ -236,8 +236,9 @@ inline void note_infix_binding(Sym name, const Value& v);
 // ---- calls -------------------------------------------------------------------------------
 
 // Gathers the arguments of `f` from the block at pos and calls it: `gather_simple` for the
-// commonest natives (`simple_args`), told apart here so that their calls pay for no other
-// kind's checks, `gather_and_call_any` for everything else.
+// commonest calls (natives and user functions of a few plain arguments: `simple_args`),
+// told apart here so that they pay for no other kind's checks, `gather_and_call_any` for
+// everything else.
 Value gather_simple(Function* f, const Value& block, int32_t& pos);
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos);
 inline Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
