@@ -284,9 +284,8 @@ bool names_closed(const Value& word) {
 // Whether running `body` (a block or paren, its own blocks at most `depth` deep) can
 // never reach `data`, the block a remove-each walks, given items that are all
 // `is_closed`: its items are closed values, blocks and parens of the same (other than
-// `data` itself), words and get-words naming a
-// closed value or a `reads_only` native, and paths of such a word and words or
-// integers. Such a body stores nothing (it holds no set-word and calls nothing that
+// `data` itself), words naming a closed value or a `reads_only` native, get-words naming
+// a closed value, and paths of such a word and words or integers. Such a body stores nothing (it holds no set-word and calls nothing that
 // could), so its words go on naming what they name now, but for the loop variable,
 // which is only ever given the block's closed items.
 bool keeps_out(const Series* body, const Series* data, int depth) {
@@ -295,9 +294,13 @@ bool keeps_out(const Series* body, const Series* data, int depth) {
         const Value& item = cells[i];
         switch (item.type) {
             case T_WORD:
-            case T_GET_WORD:
                 if (!names_closed(item)) return false;
                 break;
+            case T_GET_WORD: {  // (a native as a value could be handed to one that reads it)
+                const Value* slot = word_lookup(item);
+                if (!slot || !is_closed(*slot)) return false;
+                break;
+            }
             case T_BLOCK:
             case T_PAREN:
                 if (item.series == data || depth == 0 || !keeps_out(item.series, data, depth - 1)) return false;
