@@ -285,9 +285,10 @@ bool names_closed(const Value& word) {
 // never reach `data`, the block a remove-each walks, given items that are all
 // `is_closed`: its items are closed values, blocks and parens of the same (other than
 // `data` itself), words naming a closed value or a `reads_only` native, get-words naming
-// a closed value, and paths of such a word and words or integers. Such a body stores nothing (it holds no set-word and calls nothing that
-// could), so its words go on naming what they name now, but for the loop variable,
-// which is only ever given the block's closed items.
+// a closed value, and paths of such a word and words or integers. Such a body stores
+// nothing (it holds no set-word and calls nothing that could), so its words go on naming
+// what they name now, but for the loop variable, which is only ever given the block's
+// closed items.
 bool keeps_out(const Series* body, const Series* data, int depth) {
     const Value* cells = series_cells(body);
     for (int32_t i = 0; i < body->length; ++i) {
