@@ -153,6 +153,14 @@ struct NativeScope {
     ~NativeScope() { current_native = saved; }
 };
 
+// Runs `handler`, the handler of native `f`, over the slots: the native current meanwhile.
+[[gnu::always_inline]] inline Value run_handler(Function* f, NativeHandler handler, Value* slots, int count) {
+    NativeScope scope(f);
+    Value result = make_none();
+    handler(&result, slots, count);
+    return result;
+}
+
 // Calls the handler of a native (`kind` is its fast-path code): an integer operation
 // over two integers is computed here, as the handler would.
 [[gnu::always_inline]] inline Value call_native(Function* f, FastOp kind, Value* slots, int count) {
@@ -515,10 +523,7 @@ QUARN_NATIVE_GATHER Value gather_simple_refined(Function* f, const Value& block,
     Value* slots = frame.cells;
     gather_evaluated(slots, n, block, pos);
     if (refinement_at(block, pos)) gather_refinements(f, slots, block, pos, nullptr, 0);
-    NativeScope scope(f);
-    Value result = make_none();
-    f->handler(&result, slots, call_slot_count(f));
-    return result;
+    return run_handler(f, f->handler, slots, call_slot_count(f));  // (linked: the caller checked)
 }
 
 // `gather_simple` of a user function: its arguments gathered into cells for its whole
@@ -546,10 +551,7 @@ QUARN_NATIVE_GATHER Value gather_simple_native(Function* f, const Value& block, 
     SlotFrame frame(n);
     Value* slots = frame.cells;
     gather_evaluated(slots, n, block, pos);
-    NativeScope scope(f);
-    Value result = make_none();
-    f->handler(&result, slots, n);
-    return result;
+    return run_handler(f, f->handler, slots, n);
 }
 
 }  // namespace

@@ -120,14 +120,25 @@ void native_fast_op_register(NativeHandler handler, FastOp op) {
     table_changed();
 }
 
+namespace {
+
+// Whether `f` takes one to three arguments, all evaluated: the calls `simple_args` serves.
+bool few_evaluated_args(const Function* f) {
+    if (f->arg_count < 1 || f->arg_count > 3) return false;
+    for (int i = 0; i < f->arg_count; ++i)
+        if (f->arg_kinds[i] != ARG_EVALUATED) return false;
+    return true;
+}
+
+}  // namespace
+
 FastOp native_relink(Function* f) {
     if (row_fast_ops_stale) rebuild_row_fast_ops();
     const bool linked = f->is_native && unsigned(f->native_index) < unsigned(native_rows_count);
     f->fast_op = linked ? row_fast_ops[size_t(f->native_index)] : uint8_t(FAST_NONE);
     f->handler = linked ? native_rows[f->native_index].handler : nullptr;
-    bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
-                  f->arg_count >= 1 && f->arg_count <= 3 && f->slot_count <= MAX_CALL_SLOTS;
-    for (int i = 0; simple && i < f->arg_count; ++i) simple = f->arg_kinds[i] == ARG_EVALUATED;
+    const bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
+                        f->slot_count <= MAX_CALL_SLOTS && few_evaluated_args(f);
     f->simple_args = simple ? uint8_t(f->arg_count | (f->refine_count > 0 ? SIMPLE_REFINED : 0)) : 0;
     f->linked_epoch = native_table_epoch;
     return FastOp(f->fast_op);
@@ -247,9 +258,7 @@ Function* make_function(const Value& spec, const Value& body) {
     f->slots_in_frame_order = !plain_evaluation();
     for (int i = 0; i < f->slot_count; ++i)
         if (f->slot_pos[i] != i) f->slots_in_frame_order = 0;
-    bool simple = f->slots_in_frame_order && f->refine_count == 0 && f->arg_count >= 1 && f->arg_count <= 3;
-    for (int i = 0; simple && i < f->arg_count; ++i) simple = f->arg_kinds[i] == ARG_EVALUATED;
-    if (simple) {
+    if (f->slots_in_frame_order && f->refine_count == 0 && few_evaluated_args(f)) {
         f->simple_args = uint8_t(f->arg_count | SIMPLE_USER);
         f->linked_epoch = native_table_epoch;
     }

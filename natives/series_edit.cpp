@@ -164,12 +164,13 @@ void n_change(Value* r, Value* a, int) {
     if (s.type == T_STRING) {
         Series* text = form_unit(a[1]);
         int32_t pos = std::min(s.index, s.series->length);
+        // (`c` is 0 at or past the tail.)
         if (text->length > 0 || a[1].type != T_BLOCK) {
             // The changed characters and the new ones change places: what follows moves
             // once, or not at all for a change of as many characters as it removes.
-            series_replace_items(s.series, pos, s.index < s.series->length ? c : 0, text->data, text->length);
+            series_replace_items(s.series, pos, c, text->data, text->length);
             r->index = pos + text->length;
-        } else if (s.index < s.series->length) {
+        } else {
             series_remove(s.series, pos, c);
         }
     } else if (is_any_block(s.type)) {
