@@ -226,6 +226,11 @@ inline void note_infix_slots(const Function* f, const Context* frame, const Valu
 }
 
 Value run_lent(Function* f, Context* frame, Value* area) { return run_lent_with(f, frame, area, nullptr); }
+// The same folded into its caller (the short way of user functions), one frame fewer on
+// every level of a recursion.
+QUARN_FOLDED Value run_lent_folded(Function* f, Context* frame, Value* area) {
+    return run_lent_with(f, frame, area, nullptr);
+}
 
 // A call whose twin runs in place of the body alone (eval/twin.h): the frame lent `area`
 // and made current as `run_lent` makes it, then the twin when it stands in, else the
@@ -433,7 +438,7 @@ struct PendingRefinements {
 // `if` and `either` run here: the arguments are gathered as for any call, then the chosen
 // block is evaluated, with no slot frame and no handler call. A refinement written after
 // the arguments (`if/else` style) takes the general way.
-Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
     Value a[3];
     const int n = f->arg_count;
     a[0] = take_arg(f->arg_kinds[0], block, pos);
@@ -464,20 +469,12 @@ Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
     return run_branch(is_true(a[0]) ? a[1] : a[2]);
 }
 
-// Gathers the arguments of a plain native and calls it. Every user function call nests
-// through `gather_and_call`'s frame: an optimised build folds this into it at no cost in
-// stack, while an unoptimised one (which gives every local its own slot, and under the
-// address sanitizer a guard zone around each) keeps it out of line so deep recursion
-// does not pay for the native's slot frame and result.
-#ifdef __OPTIMIZE__
-#define QUARN_NATIVE_GATHER [[gnu::always_inline]] inline
-#else
-#define QUARN_NATIVE_GATHER [[gnu::noinline]]
-#endif
+// Gathers the arguments of a plain native and calls it (folded into the caller: see
+// QUARN_FOLDED).
 // A native with an integer fast path called with two integers (`remainder x 7`): the
 // arguments are taken into locals and the result computed without a slot frame; any other
 // arguments (or a refinement written after them) go on to the handler as usual.
-QUARN_NATIVE_GATHER Value gather_integer_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_integer_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
     const Value a = take_arg(f->arg_kinds[0], block, pos);
     const Value b = take_arg(f->arg_kinds[1], block, pos);
     const bool refined = f->refine_count > 0 && refinement_at(block, pos);
@@ -492,7 +489,7 @@ QUARN_NATIVE_GATHER Value gather_integer_native(Function* f, FastOp kind, const 
     return call_native(f, kind, frame.cells, call_slot_count(f));
 }
 
-QUARN_NATIVE_GATHER Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
     SlotFrame frame(f->slot_count);
     gather_args(f, frame.cells, block, pos);
     return call_native(f, kind, frame.cells, call_slot_count(f));
@@ -516,7 +513,7 @@ namespace {
 }
 
 // `gather_simple` of a native that has refinements.
-QUARN_NATIVE_GATHER Value gather_simple_refined(Function* f, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_simple_refined(Function* f, const Value& block, int32_t& pos) {
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);  // named in a path
     const int n = f->simple_args & ~SIMPLE_REFINED;
     SlotFrame frame(f->slot_count);
@@ -529,7 +526,7 @@ QUARN_NATIVE_GATHER Value gather_simple_refined(Function* f, const Value& block,
 // `gather_simple` of a user function: its arguments gathered into cells for its whole
 // frame, which are then lent to the frame, as `gather_and_call_any` does for any function
 // whose frame can be lent.
-QUARN_NATIVE_GATHER Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
     Context* frame = f->frame;
     const int32_t reserved = frame->count;
     if (eval_state.pending_count > 0 || f->has_twin || reserved < f->slot_count)
@@ -541,11 +538,11 @@ QUARN_NATIVE_GATHER Value gather_simple_user(Function* f, const Value& block, in
     // (Evaluating the arguments may have added entries to the frame.)
     if (frame->count > reserved) return call_function(f, slots, n);
     copy_frame_rest(f, frame, slots);
-    return run_lent(f, frame, slots);
+    return run_lent_folded(f, frame, slots);
 }
 
 // `gather_simple` of a native that has no refinements.
-QUARN_NATIVE_GATHER Value gather_simple_native(Function* f, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value gather_simple_native(Function* f, const Value& block, int32_t& pos) {
     eval_state.pending_count = 0;  // (refinements a path named: it has none to take)
     const int n = f->simple_args;
     SlotFrame frame(n);
@@ -562,20 +559,22 @@ Value gather_simple(Function* f, const Value& block, int32_t& pos) {
     return gather_simple_native(f, block, pos);
 }
 
+[[gnu::noinline]] Value gather_fast_native(Function* f, const Value& block, int32_t& pos) {
+    if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
+    const FastOp kind = FastOp(f->fast_op);
+    if (kind >= FAST_IF) return gather_branch(f, kind, block, pos);
+    return gather_integer_native(f, kind, block, pos);
+}
+
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos) {
     if (f->is_native && !f->is_routine) {
         const FastOp kind = native_fast_op(f);
-        if (kind >= FAST_IF) {
-            if (((kind == FAST_EITHER && f->arg_count == 3) || (kind == FAST_IF && f->arg_count == 2)) &&
-                eval_state.pending_count == 0)
-                return gather_branch(f, kind, block, pos);
-            if (kind == FAST_DO || kind == FAST_MAKE) {
-                eval_state.pending_count = 0;
-                return kind == FAST_DO ? gather_do(f, block, pos) : gather_make(f, block, pos);
-            }
+        if (has_fast_gathering(f)) return gather_fast_native(f, block, pos);
+        if (kind == FAST_DO || kind == FAST_MAKE) {
+            eval_state.pending_count = 0;
+            return kind == FAST_DO ? gather_do(f, block, pos) : gather_make(f, block, pos);
         }
         if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
-        if (is_integer_fast_op(kind) && f->arg_count == 2) return gather_integer_native(f, kind, block, pos);
         return gather_native(f, kind, block, pos);
     }
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);

@@ -122,7 +122,7 @@ void name_on_assign(const Value& v, Sym name) {
 // The set-word at position `at` of `s`. Its cell is assigned through once the expression
 // has run, keeping the lookup hint it earns, unless the expression changed the block so
 // that the cell no longer holds that set-word: the word as it was is assigned then.
-Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
+QUARN_FOLDED Value eval_set_word(Series* s, int32_t at, const Value& block, int32_t& pos) {
     const Value& word = series_cells(s)[at];
     if (settrace_enabled()) settrace(word);
     const Sym sym = word.word.sym;

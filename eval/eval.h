@@ -23,6 +23,17 @@
 
 namespace quarn {
 
+// A step of evaluation folded into its caller in an optimised build: a call fewer, and on
+// every level of a recursion one frame fewer. An unoptimised build (which gives every
+// local its own stack slot, and under the address sanitizer a guard zone around each)
+// keeps it out of line, so that deep recursion through the caller does not pay for the
+// step's locals where it does not take it.
+#ifdef __OPTIMIZE__
+#define QUARN_FOLDED [[gnu::always_inline]] inline
+#else
+#define QUARN_FOLDED [[gnu::noinline]]
+#endif
+
 enum Signal : int { SIGNAL_NONE = 0, SIGNAL_BREAK = 1, SIGNAL_RETURN = 2 };
 
 struct EvalState {

@@ -132,6 +132,12 @@ bool few_evaluated_args(const Function* f) {
 
 }  // namespace
 
+bool has_fast_gathering(const Function* f) {
+    const FastOp op = FastOp(f->fast_op);
+    return (op == FAST_IF && f->arg_count == 2) || (op == FAST_EITHER && f->arg_count == 3) ||
+           (is_integer_fast_op(op) && f->arg_count == 2);
+}
+
 FastOp native_relink(Function* f) {
     if (row_fast_ops_stale) rebuild_row_fast_ops();
     const bool linked = f->is_native && unsigned(f->native_index) < unsigned(native_rows_count);
@@ -140,6 +146,7 @@ FastOp native_relink(Function* f) {
     const bool simple = linked && !plain_evaluation() && !f->is_routine && f->handler && f->fast_op == FAST_NONE &&
                         f->slot_count <= MAX_CALL_SLOTS && few_evaluated_args(f);
     f->simple_args = simple ? uint8_t(f->arg_count | (f->refine_count > 0 ? SIMPLE_REFINED : 0)) : 0;
+    if (linked && !f->is_routine && has_fast_gathering(f)) f->simple_args = SIMPLE_FAST_NATIVE;
     f->linked_epoch = native_table_epoch;
     return FastOp(f->fast_op);
 }

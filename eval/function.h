@@ -44,6 +44,7 @@ struct Twin;  // eval/twin.cpp
 
 constexpr uint8_t SIMPLE_REFINED = 0x80;  // in `simple_args`
 constexpr uint8_t SIMPLE_USER = 0x40;
+constexpr uint8_t SIMPLE_FAST_NATIVE = 0x20;  // the whole of `simple_args`
 
 struct Function {
     int32_t refs;
@@ -82,8 +83,10 @@ struct Function {
     // refinements written after them) and calls the handler, nothing else. For a user
     // function of one to three evaluated arguments, no refinements and its slots in frame
     // order, their number with SIMPLE_USER added: a call gathers them into the cells its
-    // frame is lent. 0 for any other record. Valid while `linked_epoch` is
-    // `native_table_epoch`.
+    // frame is lent. SIMPLE_FAST_NATIVE for the natives whose calls the evaluator computes
+    // itself: the branches (`if` of two arguments, `either` of three) and the integer
+    // operations of two arguments (`remainder`). 0 for any other record. Valid while
+    // `linked_epoch` is `native_table_epoch`.
     uint8_t simple_args;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
@@ -178,6 +181,9 @@ bool plain_evaluation();
 // Raised whenever the table or the fast-path handlers change (never 0).
 extern uint32_t native_table_epoch;
 inline FastOp native_fast_op(const Function* f);
+// Whether the calls of native `f` (its fast-path code read) are computed by the evaluator
+// itself: a branch native, or an integer operation of two arguments.
+bool has_fast_gathering(const Function* f);
 // Refreshes what the record keeps of its row (eval/function.cpp).
 FastOp native_relink(Function* f);
 // The result of `op` over two integers into `out`; false when the handler must decide.
@@ -240,9 +246,13 @@ inline void note_infix_binding(Sym name, const Value& v);
 // told apart here so that they pay for no other kind's checks, `gather_and_call_any` for
 // everything else.
 Value gather_simple(Function* f, const Value& block, int32_t& pos);
+Value gather_fast_native(Function* f, const Value& block, int32_t& pos);
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos);
 inline Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
-    if (f->simple_args && f->linked_epoch == native_table_epoch) return gather_simple(f, block, pos);
+    if (f->simple_args && f->linked_epoch == native_table_epoch) {
+        if (f->simple_args == SIMPLE_FAST_NATIVE) return gather_fast_native(f, block, pos);
+        return gather_simple(f, block, pos);
+    }
     return gather_and_call_any(f, block, pos);
 }
 // Runs a call with already gathered slots.

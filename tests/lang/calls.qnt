@@ -47,6 +47,18 @@
 ;; never handed on to the next call.
 >> x: copy [] loop 2 [z: second/only [1 2] append x [3 4] n: length?/part "abc" r: m 1] reduce [z x n r]
 == [2 [3 4 3 4] 3 [1 none none none none none none none none]]
+;; The branch natives and the integer operations, which the evaluator computes itself, at
+;; their first and later calls: refinements named in a path or written after the arguments,
+;; operands the handler takes, a call through `do`, missing arguments, and the word
+;; naming a function of its own for a while.
+>> r: copy [] loop 2 [append/only r reduce [either 1 < 2 ["a"] ["b"] if false [1] if/else false [1] [2] if false [1] /else [3] remainder 7 3 remainder 7.5 2 add 1 2 do :either false [4] [5] (if true [6]) + 1]] r
+== [["a" none none none 1 1.5 3 5 7] ["a" none none none 1 1.5 3 5 7]]
+>> reduce [attempt [remainder 7 0] remainder -7 -1 multiply 3 4 lesser? 1 2]
+== [none 0 12 true]
+>> e: :either either: func [c a b] [reduce [c a b]] r: either 1 [2] [3] either: :e reduce [r either none [2] [3]]
+== [[1 [2] [3]] 3]
+>> reduce [type? try [either] mold try [remainder 1]]
+== [unset! {make error! "cannot use remainder on unset! value"}]
 ;; A function's frame that gains an entry while the function's own argument is evaluated.
 >> f: func [a] [a] reduce [f (set bind to word! "extra" first second :f 5) f 6 f 7]
 == [5 6 7]
