@@ -435,28 +435,14 @@ struct PendingRefinements {
     return run_expressions(b);
 }
 
-// `if` and `either` run here: the arguments are gathered as for any call, then the chosen
-// block is evaluated, with no slot frame and no handler call. A refinement written after
-// the arguments (`if/else` style) takes the general way.
-QUARN_FOLDED Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
+// `gather_branch` past its condition, when a branch is not a literal block or a refinement
+// is written after the arguments: the general way. Kept apart from the common case, so
+// that its frame (on every level of a recursion through a branch) holds only that.
+[[gnu::noinline]] Value gather_branch_rest(Function* f, FastOp op, const Value& condition, const Value& block,
+                                           int32_t& pos) {
     Value a[3];
     const int n = f->arg_count;
-    a[0] = take_arg(f->arg_kinds[0], block, pos);
-    // The branches are most often literal blocks, which evaluate to themselves (unless an
-    // operator follows the last one): taken as they stand.
-    const Series* s = block.series;
-    if (pos + n - 1 <= s->length && f->arg_kinds[1] == ARG_EVALUATED && (n == 2 || f->arg_kinds[2] == ARG_EVALUATED)) {
-        const Value* cells = series_cells(s) + pos;
-        if (cells[0].type == T_BLOCK && cells[n - 2].type == T_BLOCK && !may_be_operator_at(s, pos + n - 1) &&
-            !(f->refine_count > 0 && refinement_at(block, pos + n - 1))) {
-            pos += n - 1;
-            if (op == FAST_IF && !is_true(a[0])) return make_none();
-            // A copy: running the branch may change the block holding it.
-            const Value chosen = op == FAST_IF || is_true(a[0]) ? cells[0] : cells[1];
-            NativeScope scope(f);
-            return run_branch(chosen);
-        }
-    }
+    a[0] = condition;
     for (int i = 1; i < n; ++i) a[i] = take_arg(f->arg_kinds[i], block, pos);
     if (f->refine_count > 0 && refinement_at(block, pos)) {
         SlotFrame frame(f->slot_count);
@@ -467,6 +453,30 @@ QUARN_FOLDED Value gather_branch(Function* f, FastOp op, const Value& block, int
     NativeScope scope(f);
     if (op == FAST_IF) return is_true(a[0]) ? run_branch(a[1]) : make_none();
     return run_branch(is_true(a[0]) ? a[1] : a[2]);
+}
+
+// `if` and `either` run here: the arguments are gathered as for any call, then the chosen
+// block is evaluated, with no slot frame and no handler call. A refinement written after
+// the arguments (`if/else` style) takes the general way.
+QUARN_FOLDED Value gather_branch(Function* f, FastOp op, const Value& block, int32_t& pos) {
+    const int n = f->arg_count;
+    const Value condition = take_arg(f->arg_kinds[0], block, pos);
+    // The branches are most often literal blocks, which evaluate to themselves (unless an
+    // operator follows the last one): taken as they stand.
+    const Series* s = block.series;
+    if (pos + n - 1 <= s->length && f->arg_kinds[1] == ARG_EVALUATED && (n == 2 || f->arg_kinds[2] == ARG_EVALUATED)) {
+        const Value* cells = series_cells(s) + pos;
+        if (cells[0].type == T_BLOCK && cells[n - 2].type == T_BLOCK && !may_be_operator_at(s, pos + n - 1) &&
+            !(f->refine_count > 0 && refinement_at(block, pos + n - 1))) {
+            pos += n - 1;
+            if (op == FAST_IF && !is_true(condition)) return make_none();
+            // A copy: running the branch may change the block holding it.
+            const Value chosen = op == FAST_IF || is_true(condition) ? cells[0] : cells[1];
+            NativeScope scope(f);
+            return run_branch(chosen);
+        }
+    }
+    return gather_branch_rest(f, op, condition, block, pos);
 }
 
 // Gathers the arguments of a plain native and calls it (folded into the caller: see

@@ -90,12 +90,11 @@ struct DepthGuard {
     raise_error("not-defined", sym_text(sym));
 }
 
-bool settrace_enabled() {
-    static const bool on = std::getenv("Q2_SETTRACE") != nullptr;
-    return on;
-}
+// Read once, as the program starts: every set-word checks it.
+const bool settrace_on = std::getenv("Q2_SETTRACE") != nullptr;
+inline bool settrace_enabled() { return settrace_on; }
 
-void settrace(const Value& set_word) {
+[[gnu::cold, gnu::noinline]] void settrace(const Value& set_word) {
     static const Sym watched[3] = {intern("facet-words"), intern("vid-words"), intern("track")};
     Sym s = set_word.word.sym;
     if (s == watched[0] || s == watched[1] || s == watched[2])
@@ -405,6 +404,15 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
 
 namespace {
 
+// An operator's native called with its two operands, where the evaluator does not compute
+// it itself. Out of line: its slot frame would otherwise sit in every evaluation step's.
+[[gnu::noinline]] Value call_operator(Function* op, const Value& left, const Value& right) {
+    SlotFrame args(2);
+    args.cells[0] = left;
+    args.cells[1] = right;
+    return call_function(op, args.cells, 2);
+}
+
 // The operators after an expression's first value, applied left to right.
 [[gnu::always_inline]] inline void apply_operators(Value& left, const Value& block, int32_t& pos) {
     for (;;) {
@@ -428,10 +436,7 @@ namespace {
                 continue;
             }
         }
-        SlotFrame args(2);
-        args.cells[0] = left;
-        args.cells[1] = right;
-        left = call_function(op, args.cells, 2);
+        left = call_operator(op, left, right);
     }
 }
 
