@@ -533,9 +533,9 @@ QUARN_FOLDED Value gather_simple_refined(Function* f, const Value& block, int32_
     return run_handler(f, f->handler, slots, call_slot_count(f));  // (linked: the caller checked)
 }
 
-// `gather_simple` of a user function: its arguments gathered into cells for its whole
-// frame, which are then lent to the frame, as `gather_and_call_any` does for any function
-// whose frame can be lent.
+// The short way of a user function (`gather_user_call`): its arguments gathered into
+// cells for its whole frame, which are then lent to the frame, as `gather_and_call_any`
+// does for any function whose frame can be lent.
 QUARN_FOLDED Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
     Context* frame = f->frame;
     const int32_t reserved = frame->count;
@@ -564,10 +564,11 @@ QUARN_FOLDED Value gather_simple_native(Function* f, const Value& block, int32_t
 }  // namespace
 
 Value gather_simple(Function* f, const Value& block, int32_t& pos) {
-    if (f->simple_args & SIMPLE_USER) return gather_simple_user(f, block, pos);
     if (f->simple_args & SIMPLE_REFINED) return gather_simple_refined(f, block, pos);
     return gather_simple_native(f, block, pos);
 }
+
+Value gather_user_call(Function* f, const Value& block, int32_t& pos) { return gather_simple_user(f, block, pos); }
 
 [[gnu::noinline]] Value gather_fast_native(Function* f, const Value& block, int32_t& pos) {
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);

@@ -241,15 +241,19 @@ inline void note_infix_binding(Sym name, const Value& v);
 
 // ---- calls -------------------------------------------------------------------------------
 
-// Gathers the arguments of `f` from the block at pos and calls it: `gather_simple` for the
-// commonest calls (natives and user functions of a few plain arguments: `simple_args`),
-// told apart here so that they pay for no other kind's checks, `gather_and_call_any` for
+// Gathers the arguments of `f` from the block at pos and calls it. The commonest calls
+// (`simple_args`) are told apart here, so that they pay for no other kind's checks and
+// each kind's frame holds only what it needs: `gather_user_call` for user functions of a
+// few plain arguments, `gather_fast_native` for the natives the evaluator computes itself,
+// `gather_simple` for natives of a few plain arguments; `gather_and_call_any` for
 // everything else.
 Value gather_simple(Function* f, const Value& block, int32_t& pos);
+Value gather_user_call(Function* f, const Value& block, int32_t& pos);
 Value gather_fast_native(Function* f, const Value& block, int32_t& pos);
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos);
 inline Value gather_and_call(Function* f, const Value& block, int32_t& pos) {
     if (f->simple_args && f->linked_epoch == native_table_epoch) {
+        if (f->simple_args & SIMPLE_USER) return gather_user_call(f, block, pos);
         if (f->simple_args == SIMPLE_FAST_NATIVE) return gather_fast_native(f, block, pos);
         return gather_simple(f, block, pos);
     }
