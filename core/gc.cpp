@@ -311,6 +311,13 @@ void* gc_grow_scanned(void* p, size_t used, size_t bytes) {
 
 void gc_set_out_of_memory_handler(OutOfMemoryHandler handler) { oom_handler = handler; }
 
+void gc_reset_pacing() {
+    small_bytes = 0;
+    early_interval = SMALL_BYTES_BETWEEN_COLLECTIONS;
+    span_collecting = span_running = 0;
+    last_collection_end = 0;
+}
+
 void gc_out_of_memory(size_t bytes) {
     if (oom_handler) oom_handler(bytes);
     std::fprintf(stderr, "** out of memory: cannot allocate %zu bytes\n", bytes);

@@ -71,6 +71,10 @@ void gc_set_out_of_memory_handler(OutOfMemoryHandler handler);
 
 // Number of full collections forced by the stress mode so far (for tests).
 size_t gc_stress_collections();
+// Puts the pacing of early collections back as it is at start-up, forgetting what earlier
+// collections taught it (for tests that count collections: the process's earlier work
+// must not decide how often they see one).
+void gc_reset_pacing();
 
 template <class T>
 using gc_allocator_t = traceable_allocator<T>;

@@ -539,14 +539,17 @@ QUARN_FOLDED Value gather_simple_refined(Function* f, const Value& block, int32_
 QUARN_FOLDED Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
     Context* frame = f->frame;
     const int32_t reserved = frame->count;
-    if (eval_state.pending_count > 0 || f->has_twin || reserved < f->slot_count)
-        return gather_and_call_any(f, block, pos);
-    const int n = f->simple_args & ~SIMPLE_USER;
+    if (eval_state.pending_count > 0 || reserved < f->slot_count) return gather_and_call_any(f, block, pos);
+    const int n = f->simple_args & ~(SIMPLE_USER | SIMPLE_REFINED);
     SlotFrame cells(reserved);
     Value* slots = cells.cells;
     gather_evaluated(slots, n, block, pos);
+    // Refinements written after the arguments, into slots that are still none.
+    if ((f->simple_args & SIMPLE_REFINED) && refinement_at(block, pos))
+        gather_refinements(f, slots, block, pos, nullptr, 0);
+    if (f->has_twin) return call_gathered(f, slots, f->slot_count, reserved);
     // (Evaluating the arguments may have added entries to the frame.)
-    if (frame->count > reserved) return call_function(f, slots, n);
+    if (frame->count > reserved) return call_function(f, slots, f->slot_count);
     copy_frame_rest(f, frame, slots);
     return run_lent_folded(f, frame, slots);
 }

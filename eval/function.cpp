@@ -265,8 +265,8 @@ Function* make_function(const Value& spec, const Value& body) {
     f->slots_in_frame_order = !plain_evaluation();
     for (int i = 0; i < f->slot_count; ++i)
         if (f->slot_pos[i] != i) f->slots_in_frame_order = 0;
-    if (f->slots_in_frame_order && f->refine_count == 0 && few_evaluated_args(f)) {
-        f->simple_args = uint8_t(f->arg_count | SIMPLE_USER);
+    if (f->slots_in_frame_order && few_evaluated_args(f) && f->slot_count <= MAX_CALL_SLOTS) {
+        f->simple_args = uint8_t(f->arg_count | SIMPLE_USER | (f->refine_count > 0 ? SIMPLE_REFINED : 0));
         f->linked_epoch = native_table_epoch;
     }
     if (is_cell_series(body.type)) bind_found(body.series, frame);

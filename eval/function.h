@@ -81,9 +81,10 @@ struct Function {
     // no fast path, their number, with SIMPLE_REFINED added when it has refinements: a
     // call that names none of its refinements in a path gathers the arguments (and any
     // refinements written after them) and calls the handler, nothing else. For a user
-    // function of one to three evaluated arguments, no refinements and its slots in frame
-    // order, their number with SIMPLE_USER added: a call gathers them into the cells its
-    // frame is lent. SIMPLE_FAST_NATIVE for the natives whose calls the evaluator computes
+    // function of one to three evaluated arguments and its slots in frame order, their
+    // number with SIMPLE_USER added, and SIMPLE_REFINED when it has refinements: a call
+    // that names none of them in a path gathers the arguments (and any refinements
+    // written after them) into the cells its frame is lent, or hands them to its twin. SIMPLE_FAST_NATIVE for the natives whose calls the evaluator computes
     // itself: the branches (`if` of two arguments, `either` of three) and the integer
     // operations of two arguments (`remainder`). 0 for any other record. Valid while
     // `linked_epoch` is `native_table_epoch`.

@@ -64,6 +64,15 @@
 == [5 6 7]
 >> g: func [a b] [reduce [a b]] g 1 (set bind to word! "more" first second :g 2)
 == [1 2]
+;; A user function's refinements named in a path or written after its arguments, at its
+;; first call and at later ones, with a twin standing in for the call, and the frame
+;; gaining an entry while an argument is evaluated.
+>> k: func [a /r b /q] [reduce [a r b q]] x: copy [] loop 2 [append/only x reduce [k 1 k 2 /r 3 k/q 4 k 5 /q /r 6 k 7 /x]] x
+== [[[1 none none none] [2 true 3 none] [4 none none true] [5 true 6 true] [7 none none none] /x] [[1 none none none] [2 true 3 none] [4 none none true] [5 true 6 true] [7 none none none] /x]]
+>> s: copy [] loop 2 [append s [1] append s [2] /only append/only s [3]] s
+== [1 [2] [3] 1 [2] [3]]
+>> k: func [a /r b] [reduce [a r b]] reduce [k (set bind to word! "extra" first second :k 5) /r 6 k 7]
+== [[5 true 6] [7 none none]]
 ;; A native's refinements named in a path or written after its arguments, at its first
 ;; call and at later ones.
 >> s: "abcd" r: copy [] loop 2 [append r reduce [copy s /part 2 find s "b" /tail copy/part s 3 find/tail s "c" copy s]] r

@@ -35,6 +35,7 @@ TEST(Collector, SmallObjectsKeepCollectingBesideALargeBuffer) {
     Value big = make_binary(nullptr, 0);
     series_reserve(big.series, int64_t(48) << 20);
     GC_gcollect();
+    gc_reset_pacing();  // (the tests before may have taught it to collect less often)
     const size_t collections = GC_get_gc_no();
     for (int i = 0; i < 500000; ++i) make_string("a short-lived string of about sixty characters, dropped at once");
     const size_t during = GC_get_gc_no() - collections;
