@@ -479,8 +479,6 @@ QUARN_FOLDED Value gather_branch(Function* f, FastOp op, const Value& block, int
     return gather_branch_rest(f, op, condition, block, pos);
 }
 
-// Gathers the arguments of a plain native and calls it (folded into the caller: see
-// QUARN_FOLDED).
 // A native with an integer fast path called with two integers (`remainder x 7`): the
 // arguments are taken into locals and the result computed without a slot frame; any other
 // arguments (or a refinement written after them) go on to the handler as usual.
@@ -499,6 +497,7 @@ QUARN_FOLDED Value gather_integer_native(Function* f, FastOp kind, const Value& 
     return call_native(f, kind, frame.cells, call_slot_count(f));
 }
 
+// Gathers the arguments of a plain native and calls it.
 QUARN_FOLDED Value gather_native(Function* f, FastOp kind, const Value& block, int32_t& pos) {
     SlotFrame frame(f->slot_count);
     gather_args(f, frame.cells, block, pos);

@@ -84,10 +84,11 @@ struct Function {
     // function of one to three evaluated arguments and its slots in frame order, their
     // number with SIMPLE_USER added, and SIMPLE_REFINED when it has refinements: a call
     // that names none of them in a path gathers the arguments (and any refinements
-    // written after them) into the cells its frame is lent, or hands them to its twin. SIMPLE_FAST_NATIVE for the natives whose calls the evaluator computes
-    // itself: the branches (`if` of two arguments, `either` of three) and the integer
-    // operations of two arguments (`remainder`). 0 for any other record. Valid while
-    // `linked_epoch` is `native_table_epoch`.
+    // written after them) into the cells its frame is lent, or hands them to its twin.
+    // SIMPLE_FAST_NATIVE for the natives whose calls the evaluator computes itself: the
+    // branches (`if` of two arguments, `either` of three) and the integer operations of
+    // two arguments (`remainder`). 0 for any other record. Valid while `linked_epoch` is
+    // `native_table_epoch`.
     uint8_t simple_args;
     int32_t native_index;  // row of the native table, -1 when none is linked
     void* routine;         // routine description of a foreign routine
