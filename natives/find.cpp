@@ -113,6 +113,30 @@ int64_t find_wild_last(const uint8_t* text, int64_t from, int64_t limit, int64_t
     return -1;
 }
 
+// A wildcard search with a pattern that has no star, which matches exactly as many
+// characters as it has: the starts from which it would run past the end are not tried,
+// and /last tries the starts from the last one down, so that neither a long pattern nor
+// /last makes the search take the square of the text's length.
+int64_t find_wild_unstarred(const uint8_t* text, int64_t from, int64_t limit, int64_t end, std::string_view pat,
+                            const FindControls& c, int32_t* len) {
+    const int64_t top = std::min(limit, end - int64_t(pat.size()));
+    bool past_prefix;
+    if (c.last) {
+        for (int64_t i = top; i >= from; --i)
+            if (match_wild(text, i, end, pat, c, &past_prefix) >= 0) {
+                *len = int32_t(pat.size());
+                return i;
+            }
+        return -1;
+    }
+    for (int64_t i = from; i <= top; ++i)
+        if (match_wild(text, i, end, pat, c, &past_prefix) >= 0) {
+            *len = int32_t(pat.size());
+            return i;
+        }
+    return -1;
+}
+
 // The pattern cells of a block search: a block's items (unless /only), or the value alone.
 const Value* block_pattern(const Value& v, bool only, int32_t* n) {
     if (v.type == T_BLOCK && !only) {
@@ -217,8 +241,9 @@ int64_t find_forward(const Value& s, const Value& v, const FindControls& c, int3
     }
     if (s.type == T_STRING && v.type == T_STRING && c.wild) {
         std::string_view pat = value_text(v);
-        if (c.last && !c.match && pat.find(char(c.star)) != std::string_view::npos)
-            return find_wild_last(text, from, limit, s.series->length, pat, c, len);
+        const bool starred = pat.find(char(c.star)) != std::string_view::npos;
+        if (c.last && !c.match && starred) return find_wild_last(text, from, limit, s.series->length, pat, c, len);
+        if (!starred && !c.match) return find_wild_unstarred(text, from, limit, s.series->length, pat, c, len);
         int64_t found = -1;
         for (int64_t i = from; i <= limit; ++i) {
             bool past_prefix;

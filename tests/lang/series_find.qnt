@@ -69,6 +69,11 @@
 == [2 6 none 7 8 none]
 >> t: make string! 400000 loop 50000 [append t "abcdefgh"] reduce [find/any t "*x*" find/any t "a*x" find/any/last t "a*x" index? find/any/last t "a*h" index? find/any/last/tail t "*f?h"]
 == [none none none 399993 400001]
+;; A pattern with no star matches as many characters as it has: starts too near the end
+;; are not tried, and /last tries the starts from the end (the text searched for itself
+;; took the square of its length).
+>> reduce [length? find/any/last t t  index? find/any/last t "b?d"  index? find/any/last t ""  find/any/last t join t "a"  index? find/any/last/part t "?b" 9  index? find/any/tail t "h?b"]
+== [400000 399994 400001 none 9 11]
 >> index? find/last "abcabc" "bc"
 == 5
 >> index? find/reverse tail "abcabc" "bc"
