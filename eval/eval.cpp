@@ -404,9 +404,17 @@ bool eval_integer_infix(const Value& block, int32_t& pos, Value* out) {
 
 namespace {
 
-// An operator's native called with its two operands, where the evaluator does not compute
+// An operator's native called with its two operands, where the evaluator has not computed
 // it itself. Out of line: its slot frame would otherwise sit in every evaluation step's.
-[[gnu::noinline]] Value call_operator(Function* op, const Value& left, const Value& right) {
+// Addition, subtraction and multiplication with a decimal operand (the other a decimal or
+// an integer) are computed here, over both as decimals, as the handler computes them.
+[[gnu::noinline]] Value call_operator(Function* op, FastOp fast, const Value& left, const Value& right) {
+    if ((fast == FAST_ADD || fast == FAST_SUBTRACT || fast == FAST_MULTIPLY) &&
+        (left.type == T_DECIMAL || right.type == T_DECIMAL) && is_number(left.type) && is_number(right.type)) {
+        const double x = left.type == T_DECIMAL ? left.decimal : double(left.integer);
+        const double y = right.type == T_DECIMAL ? right.decimal : double(right.integer);
+        return make_decimal(fast == FAST_ADD ? x + y : fast == FAST_SUBTRACT ? x - y : x * y);
+    }
     SlotFrame args(2);
     args.cells[0] = left;
     args.cells[1] = right;
@@ -436,7 +444,7 @@ namespace {
                 continue;
             }
         }
-        left = call_operator(op, left, right);
+        left = call_operator(op, fast, left, right);
     }
 }
 

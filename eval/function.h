@@ -144,8 +144,10 @@ inline const NativeRow* native_table_row(int index) {
 }
 
 // Fast paths. The evaluator computes these operations itself when both operands are
-// integer! (the comparisons also when both are char!), instead of gathering slots and
-// calling the handler; any other operands go to the handler as usual. It also runs the
+// integer! (the comparisons also when both are char!; addition, subtraction and
+// multiplication as infix operators also with a decimal! operand and a number), instead
+// of gathering slots and calling the handler; any other operands go to the handler as
+// usual. It also runs the
 // branch natives `if` and `either` itself. A natives module registers the handler that
 // implements each operation, so a row takes the fast path only when its handler is that
 // one, and the result is by contract the one the handler would give.

@@ -134,3 +134,12 @@
 == 4.0
 >> square-root "x"
 ** Script error: expect-arg square-root value
+;; Infix addition, subtraction and multiplication with a decimal operand are computed by
+;; the evaluator; they give what the natives give, with either operand an integer, at the
+;; limits of the decimals, and beside operands the natives alone take.
+>> reduce [1.5 + 2  2 + 1.5  2.5 - 4  4 - 2.5  1.5 * 3  3 * 1.5  0.1 + 0.2  1e308 * 10  -1e308 * 10  1.5 + 2.25 * 2  add 1.5 2  subtract 2 0.5  multiply 0.5 0.5]
+== [3.5 3.5 -1.5 1.5 4.5 4.5 0.3 inf -inf 7.5 3.5 1.5 0.25]
+>> reduce [1.5 + $2  $1 + 1.5  1:00 + 1.5  2x3 * 1.5  attempt [1.5 + "a"]]
+== [$3.50 $2.50 1:00:02 3x4 none]
+>> x: 0.0 repeat i 10 [x: x + 0.1] x
+== 1.0
