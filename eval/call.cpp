@@ -532,26 +532,6 @@ QUARN_FOLDED Value gather_simple_refined(Function* f, const Value& block, int32_
     return run_handler(f, f->handler, slots, call_slot_count(f));  // (linked: the caller checked)
 }
 
-// The short way of a user function (`gather_user_call`): its arguments gathered into
-// cells for its whole frame, which are then lent to the frame, as `gather_and_call_any`
-// does for any function whose frame can be lent.
-QUARN_FOLDED Value gather_simple_user(Function* f, const Value& block, int32_t& pos) {
-    Context* frame = f->frame;
-    const int32_t reserved = frame->count;
-    if (eval_state.pending_count > 0 || reserved < f->slot_count) return gather_and_call_any(f, block, pos);
-    const int n = f->simple_args & ~(SIMPLE_USER | SIMPLE_REFINED);
-    SlotFrame cells(reserved);
-    Value* slots = cells.cells;
-    gather_evaluated(slots, n, block, pos);
-    // Refinements written after the arguments, into slots that are still none.
-    if ((f->simple_args & SIMPLE_REFINED) && refinement_at(block, pos))
-        gather_refinements(f, slots, block, pos, nullptr, 0);
-    if (f->has_twin) return call_gathered(f, slots, f->slot_count, reserved);
-    // (Evaluating the arguments may have added entries to the frame.)
-    if (frame->count > reserved) return call_function(f, slots, f->slot_count);
-    copy_frame_rest(f, frame, slots);
-    return run_lent_folded(f, frame, slots);
-}
 
 // `gather_simple` of a native that has no refinements.
 QUARN_FOLDED Value gather_simple_native(Function* f, const Value& block, int32_t& pos) {
@@ -570,7 +550,26 @@ Value gather_simple(Function* f, const Value& block, int32_t& pos) {
     return gather_simple_native(f, block, pos);
 }
 
-Value gather_user_call(Function* f, const Value& block, int32_t& pos) { return gather_simple_user(f, block, pos); }
+// The short way of a user function: its arguments gathered into cells for its whole frame,
+// which are then lent to the frame, as `gather_and_call_any` does for any function whose
+// frame can be lent.
+Value gather_user_call(Function* f, const Value& block, int32_t& pos) {
+    Context* frame = f->frame;
+    const int32_t reserved = frame->count;
+    if (eval_state.pending_count > 0 || reserved < f->slot_count) return gather_and_call_any(f, block, pos);
+    const int n = f->simple_args & ~(SIMPLE_USER | SIMPLE_REFINED);
+    SlotFrame cells(reserved);
+    Value* slots = cells.cells;
+    gather_evaluated(slots, n, block, pos);
+    // Refinements written after the arguments, into slots that are still none.
+    if ((f->simple_args & SIMPLE_REFINED) && refinement_at(block, pos))
+        gather_refinements(f, slots, block, pos, nullptr, 0);
+    if (f->has_twin) return call_gathered(f, slots, f->slot_count, reserved);
+    // (Evaluating the arguments may have added entries to the frame.)
+    if (frame->count > reserved) return call_function(f, slots, f->slot_count);
+    copy_frame_rest(f, frame, slots);
+    return run_lent_folded(f, frame, slots);
+}
 
 [[gnu::noinline]] Value gather_fast_native(Function* f, const Value& block, int32_t& pos) {
     if (eval_state.pending_count > 0) return gather_with_refinements(f, block, pos);
@@ -582,7 +581,7 @@ Value gather_user_call(Function* f, const Value& block, int32_t& pos) { return g
 Value gather_and_call_any(Function* f, const Value& block, int32_t& pos) {
     if (f->is_native && !f->is_routine) {
         const FastOp kind = native_fast_op(f);
-        if (has_fast_gathering(f)) return gather_fast_native(f, block, pos);
+        if (f->simple_args == SIMPLE_FAST_NATIVE) return gather_fast_native(f, block, pos);  // (relinked)
         if (kind == FAST_DO || kind == FAST_MAKE) {
             eval_state.pending_count = 0;
             return kind == FAST_DO ? gather_do(f, block, pos) : gather_make(f, block, pos);

@@ -130,13 +130,15 @@ bool few_evaluated_args(const Function* f) {
     return true;
 }
 
-}  // namespace
-
+// Whether the calls of native `f` (its fast-path code read) are computed by the evaluator
+// itself: a branch native, or an integer operation of two arguments.
 bool has_fast_gathering(const Function* f) {
     const FastOp op = FastOp(f->fast_op);
     return (op == FAST_IF && f->arg_count == 2) || (op == FAST_EITHER && f->arg_count == 3) ||
            (is_integer_fast_op(op) && f->arg_count == 2);
 }
+
+}  // namespace
 
 FastOp native_relink(Function* f) {
     if (row_fast_ops_stale) rebuild_row_fast_ops();

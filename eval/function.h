@@ -147,8 +147,7 @@ inline const NativeRow* native_table_row(int index) {
 // integer! (the comparisons also when both are char!; addition, subtraction and
 // multiplication as infix operators also with a decimal! operand and a number), instead
 // of gathering slots and calling the handler; any other operands go to the handler as
-// usual. It also runs the
-// branch natives `if` and `either` itself. A natives module registers the handler that
+// usual. It also runs the branch natives `if` and `either` itself. A natives module registers the handler that
 // implements each operation, so a row takes the fast path only when its handler is that
 // one, and the result is by contract the one the handler would give.
 enum FastOp : uint8_t {
@@ -185,9 +184,6 @@ bool plain_evaluation();
 // Raised whenever the table or the fast-path handlers change (never 0).
 extern uint32_t native_table_epoch;
 inline FastOp native_fast_op(const Function* f);
-// Whether the calls of native `f` (its fast-path code read) are computed by the evaluator
-// itself: a branch native, or an integer operation of two arguments.
-bool has_fast_gathering(const Function* f);
 // Refreshes what the record keeps of its row (eval/function.cpp).
 FastOp native_relink(Function* f);
 // The result of `op` over two integers into `out`; false when the handler must decide.

@@ -120,16 +120,9 @@ int64_t find_wild_last(const uint8_t* text, int64_t from, int64_t limit, int64_t
 int64_t find_wild_unstarred(const uint8_t* text, int64_t from, int64_t limit, int64_t end, std::string_view pat,
                             const FindControls& c, int32_t* len) {
     const int64_t top = std::min(limit, end - int64_t(pat.size()));
+    const int64_t step = c.last ? -1 : 1;
     bool past_prefix;
-    if (c.last) {
-        for (int64_t i = top; i >= from; --i)
-            if (match_wild(text, i, end, pat, c, &past_prefix) >= 0) {
-                *len = int32_t(pat.size());
-                return i;
-            }
-        return -1;
-    }
-    for (int64_t i = from; i <= top; ++i)
+    for (int64_t i = c.last ? top : from; i >= from && i <= top; i += step)
         if (match_wild(text, i, end, pat, c, &past_prefix) >= 0) {
             *len = int32_t(pat.size());
             return i;
